@@ -1,0 +1,103 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/EngineCore.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneManager.h"
+
+namespace engine {
+namespace {
+template <class F>
+void ForEachLive(F&& f) {
+    auto& core = EngineCore::I();
+    const size_t n = core.components.size();  // components added during the pass wait
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = core.components[i];
+        if (!c || !c->isActiveAndEnabled()) continue;
+        f(c);
+    }
+}
+
+}  // namespace
+
+class EngineTickAccess {
+public:
+    static bool started(Component* c) { return c->started_; }
+};
+
+void Engine::Tick(float dtIn) {
+    auto& core = EngineCore::I();
+    core.inTick = true;
+    ++core.ticks;
+    ++core.frameCount;
+    double dt = std::clamp(static_cast<double>(dtIn), 0.0, core.maximumDeltaTime);
+    core.unscaledDeltaTime = dt;
+    core.unscaledTime += dt;
+    core.deltaTime = dt * core.timeScale;
+    core.time += core.deltaTime;
+
+    for (auto* s : core.systems) s->BeginFrame();
+
+    // Fixed steps catch up with scaled time; new components get Start before their first step.
+    core.RunPendingStarts();
+    const double eps = 1e-7;
+    while (core.fixedTime + core.fixedDeltaTime <= core.time + eps) {
+        core.fixedTime += core.fixedDeltaTime;
+        core.inFixed = true;
+        ForEachLive([](Component* c) {
+            if (EngineTickAccess::started(c)) EngineCore::Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        });
+        for (auto* s : core.systems) s->PhysicsStep(static_cast<float>(core.fixedDeltaTime));
+        core.inFixed = false;
+        Routines::ResumeFixed();
+    }
+
+    core.RunPendingStarts();
+    for (auto* s : core.systems) s->PreUpdate();
+    ForEachLive([](Component* c) {
+        if (EngineTickAccess::started(c)) EngineCore::Guard(c, "Update", [&] { c->Update(); });
+    });
+    core.RunDelayed();
+    Routines::ResumeFrame();
+    ForEachLive([](Component* c) {
+        if (EngineTickAccess::started(c)) EngineCore::Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+    });
+    for (auto* s : core.systems) s->Render();
+    Routines::ResumeEndOfFrame();
+    MainThreadQueue::Drain();
+    core.FlushDestroys();
+    SceneManager::ProcessPending();
+    core.FlushDestroys();
+    for (auto* s : core.systems) s->EndFrame();
+    core.Compact();
+    core.inTick = false;
+}
+
+void Engine::Reset() {
+    auto& core = EngineCore::I();
+    Routines::Clear();
+    SceneManager::UnloadAll();
+    MainThreadQueue::Clear();
+    for (auto* s : core.systems) s->OnReset();
+    auto systems = core.systems;
+    core.Reset();
+    core.systems = systems;
+}
+
+void Engine::AddSystem(EngineSystem* s) {
+    auto& v = EngineCore::I().systems;
+    if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
+}
+void Engine::RemoveSystem(EngineSystem* s) {
+    auto& v = EngineCore::I().systems;
+    v.erase(std::remove(v.begin(), v.end(), s), v.end());
+}
+uint64_t Engine::tickCount() { return EngineCore::I().ticks; }
+bool Engine::inTick() { return EngineCore::I().inTick; }
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// What the renderer draws: primitive shapes or meshes with a colour/material, and cameras.
+// Headless runs keep these as plain data.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+enum class PrimitiveShape { None, Box, Wedge, Cylinder, Sphere, Capsule, Plane, Mesh };
+const char* ShapeName(PrimitiveShape s);
+PrimitiveShape ParseShape(const std::string& s);  // None when unknown
+
+// A wedge is a ramp inside its size box: full bottom face, rising from height 0 at -z to the full
+// height at +z (the slope faces -z and up). Plane: a flat quad of size.x by size.z at y = 0.
+class MeshRenderer : public Component {
+public:
+    ZELTO_CLONEABLE(MeshRenderer)
+    PrimitiveShape shape = PrimitiveShape::Box;
+    Vector3 size{1, 1, 1};
+    Color color{0.8f, 0.8f, 0.8f, 1.0f};
+    std::string material;  // named material ("ice", "lava", "neon", ...) the renderer may style
+    float emission = 0.0f;
+    bool castShadows = true;
+    // Shape::Mesh: triangle list in local space.
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+};
+
+class Camera : public Component {
+public:
+    ZELTO_CLONEABLE(Camera)
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClipPlane = 0.05f;
+    float farClipPlane = 2000.0f;
+    int depth = 0;
+    Color backgroundColor{0.2f, 0.3f, 0.45f, 1.0f};
+    // The enabled camera tagged "MainCamera" (else the deepest enabled camera).
+    static Camera* main();
+};
+
+}  // namespace engine
