@@ -1,0 +1,105 @@
+#include "app/App.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/StateBinding.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Renderer.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Settings.h"
+#include "platform/headless/Runner.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/MemoryPreferenceStore.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
+#include "session/GameState.h"
+
+namespace zelto::app {
+namespace fs = std::filesystem;
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "zelto").string();
+    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/zelto").string();
+    return "zelto-data";
+}
+
+bool LoadSettings(const std::string& dataDir, std::string& error) {
+    if (!engine::Settings::LoadFile(engine::SceneLoader::ContentPath("config/settings.json"), true, error))
+        return false;
+    // Settings the game declares beyond the deployment file.
+    engine::Settings::Declare("ads.ready", true, "whether the desktop ads report an advertisement ready");
+    engine::Settings::Declare("ads.seconds", 5, "length of the desktop house advertisement in seconds");
+    engine::Settings::Declare("player.id", "local-player", "local platform account id (desktop sign-in)");
+    engine::Settings::Declare("player.name", "Player", "local platform account name (desktop sign-in)");
+    engine::Settings::Declare("player.signInFails", false, "make the desktop platform sign-in fail");
+    if (!dataDir.empty()) {
+        fs::path local = fs::path(dataDir) / "settings.json";
+        std::error_code ec;
+        if (fs::exists(local, ec)) {
+            std::string err;
+            if (!engine::Settings::LoadFile(local.string(), false, err))
+                engine::Log::Error("settings in the data folder ignored: " + err);
+        }
+    }
+    engine::Settings::LoadEnvironment();
+    return true;
+}
+
+void OpenPreferences(const std::string& dataDir) {
+    if (dataDir.empty()) {
+        engine::Preferences::Use(std::make_unique<engine::MemoryPreferenceStore>());
+        return;
+    }
+    engine::Preferences::Use(std::make_unique<engine::SqlitePreferenceStore>(dataDir));
+}
+
+namespace {
+void RegisterScenes() {
+    // Map scenes are content files; code-built scenes register themselves below.
+    engine::SceneManager::SetFallback([](const std::string& name) -> engine::SceneManager::Builder {
+        if (!engine::SceneLoader::HasSceneFile(name)) return {};
+        return [name](engine::Scene& s) {
+            engine::SceneLoader::LoadFile(s, engine::SceneLoader::ContentPath("scenes/" + name + ".json"));
+        };
+    });
+}
+
+void RegisterRunner() {
+    auto& h = engine::Runner::Hooks();
+    h.setState = [](const std::string& k, const engine::Json& v, std::string& err) {
+        return StateBinding::Set(k, v, err);
+    };
+    h.summaryState = [] { return StateBinding::Summary(); };
+    h.applySettings = [](const engine::Json& s, std::string& err) {
+        return engine::Settings::Apply(s, "scenario", err);
+    };
+    engine::Runner::AddTracePrefix("state.", [](const std::string& rest) { return StateBinding::Get(rest); });
+    engine::Runner::AddTracePrefix("pref.", [](const std::string& key) -> std::optional<engine::Json> {
+        auto& st = engine::Preferences::Store();
+        if (auto v = st.Find(key, engine::PrefKind::Int)) return engine::Json(std::get<int32_t>(*v));
+        if (auto v = st.Find(key, engine::PrefKind::Float)) return engine::Json(std::get<float>(*v));
+        if (auto v = st.Find(key, engine::PrefKind::String)) return engine::Json(std::get<std::string>(*v));
+        return engine::Json(nullptr);
+    });
+}
+}  // namespace
+
+void RegisterAll() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::Input::Install();
+    GameState::ActiveSceneName = [] {
+        engine::Scene* s = engine::SceneManager::GetActiveScene();
+        return s ? s->name() : std::string();
+    };
+    GameState::OperatingSystem = [] { return std::string("Linux (desktop)"); };
+    RegisterScenes();
+    RegisterRunner();
+}
+
+}  // namespace zelto::app

@@ -1,0 +1,17 @@
+#pragma once
+// Start-up of the program: settings, the preference store, every module's content types and
+// scenes, and the headless runner's hooks.
+#include <string>
+
+namespace zelto::app {
+
+// Data folder: --data-dir, else $XDG_DATA_HOME/zelto, else ~/.local/share/zelto.
+std::string DefaultDataDir();
+// Loads content/config/settings.json, the data folder's settings.json and ZELTO_* variables.
+bool LoadSettings(const std::string& dataDir, std::string& error);
+// Opens the SQLite store in dataDir (an in-memory store when dataDir is empty).
+void OpenPreferences(const std::string& dataDir);
+// Registers every content type, scene and runner hook. Idempotent.
+void RegisterAll();
+
+}  // namespace zelto::app

@@ -1,0 +1,106 @@
+// zelto: the desktop client, and with --headless the scenario runner.
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+
+#include "app/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/Settings.h"
+#include "platform/headless/Runner.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Zelto: a first-person bunny-hop movement game"};
+    bool headless = false, narrate = false, listSettings = false;
+    std::string scenarioPath, dataDir, tracePath;
+    std::optional<double> seconds;
+    std::optional<int> fps;
+    std::vector<std::string> sets;
+    cli.add_flag("--headless", headless, "run without a window: a scenario at a fixed frame step");
+    cli.add_option("--scenario", scenarioPath, "scenario JSON file (headless, or played in the window)");
+    cli.add_option("--data-dir", dataDir, "data folder (saves, screenshots, settings.json)");
+    cli.add_option("--seconds", seconds, "simulated seconds (overrides the scenario)");
+    cli.add_option("--fps", fps, "frames per simulated second (overrides the scenario)")->check(CLI::Range(1, 1000));
+    cli.add_option("--trace", tracePath, "write the trace to FILE instead of standard output");
+    cli.add_option("--set", sets, "override a setting: key=value (repeatable)");
+    cli.add_flag("--narrate", narrate, "print what happens in plain words instead of the trace");
+    cli.add_flag("--list-settings", listSettings, "print every setting with its value and source");
+    CLI11_PARSE(cli, argc, argv);
+
+    std::string dir = dataDir;
+    if (!headless && dir.empty()) dir = zelto::app::DefaultDataDir();
+    std::string err;
+    if (!zelto::app::LoadSettings(dir, err)) {
+        std::cerr << "zelto: settings: " << err << "\n";
+        return 2;
+    }
+    for (auto& s : sets)
+        if (!engine::Settings::SetFromText(s, err)) {
+            std::cerr << "zelto: --set " << err << "\n";
+            return 2;
+        }
+    if (listSettings) {
+        for (auto& e : engine::Settings::All())
+            std::cout << e.key << " = " << (e.secret ? std::string("(hidden)") : e.value.dump()) << "   [" << e.source
+                      << "]\n";
+        return 0;
+    }
+
+    if (!headless) {
+        std::cerr << "zelto: the desktop client is not part of this build yet; run with --headless "
+                     "(see README.md)\n";
+        return 1;
+    }
+
+    // Headless runs keep saves in memory unless a data folder is named, so a scenario never
+    // touches the player's own progress.
+    zelto::app::OpenPreferences(dataDir);
+    zelto::app::RegisterAll();
+    engine::Log::Console(false);
+
+    engine::Json doc = engine::Json::object();
+    if (!scenarioPath.empty()) {
+        if (!engine::SceneLoader::ReadJsonFile(scenarioPath, doc, err)) {
+            std::cerr << "zelto: invalid scenario: " << err << "\n";
+            return 2;
+        }
+    }
+    engine::Runner::Options opt;
+    opt.seconds = seconds;
+    opt.fps = fps;
+    std::ofstream traceFile;
+    std::ofstream devnull;
+    if (!tracePath.empty()) {
+        traceFile.open(tracePath);
+        if (!traceFile) {
+            std::cerr << "zelto: cannot write the trace to " << tracePath << "\n";
+            return 2;
+        }
+        opt.trace = &traceFile;
+    }
+    engine::Scenario parsed;
+    if (!engine::ParseScenario(doc, engine::Runner::Vocabulary(), parsed, err)) {
+        std::cerr << "zelto: invalid scenario: " << err << "\n";
+        return 2;
+    }
+    if (narrate) {
+        devnull.open("/dev/null");
+        if (tracePath.empty()) opt.trace = &devnull;
+        int fpsUsed = fps.value_or(parsed.fps);
+        auto fields = parsed.traceFields;
+        opt.onFrame = [fpsUsed, fields](int frame, double t) {
+            if (frame % fpsUsed != 0) return;
+            std::cout << "second " << static_cast<int>(t + 0.5) << ":";
+            for (auto& f : fields) {
+                auto v = engine::Runner::ReadField(f);
+                std::string text = v ? (v->is_number_float() ? std::to_string(std::round(v->get<double>() * 100) / 100).substr(0, 6) : v->dump()) : "-";
+                std::cout << "  " << f << " " << text;
+            }
+            std::cout << "\n";
+        };
+    }
+    int rc = engine::Runner::RunParsed(parsed, opt);
+    engine::Engine::Reset();
+    return rc;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The headless scenario document: what to set up, which inputs to play when, what to trace.
+// Parsing is strict: an unknown or ill-typed field is an error that names it.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Json.h"
+
+namespace engine {
+
+struct ScenarioAction {
+    enum class Kind { Key, Drag, Click, Touch, Bot, Button, Press, Release };
+    double t = 0;
+    Kind kind = Kind::Key;
+    Json spec;  // the whole action object, validated
+    std::string where;  // "actions[3]"
+};
+
+struct Scenario {
+    Json prefs = Json::object();
+    Json state = Json::object();
+    Json settings = Json::object();
+    std::optional<std::string> scene;
+    int fps = 60;
+    double seconds = 10;
+    uint32_t seed = 1;
+    std::vector<ScenarioAction> actions;
+    bool trace = false;
+    int traceEvery = 1;
+    std::vector<std::string> traceFields;
+};
+
+// Names accepted by the runner, supplied by whoever registered them (trace fields, bots).
+struct ScenarioVocabulary {
+    std::vector<std::string> traceFields;    // exact names
+    std::vector<std::string> tracePrefixes;  // "state." style families
+    std::vector<std::string> bots;
+};
+
+// Returns false with `error` naming the bad field ("actions[2].key: unknown key 'Spacee'").
+bool ParseScenario(const Json& doc, const ScenarioVocabulary& vocab, Scenario& out, std::string& error);
+
+}  // namespace engine

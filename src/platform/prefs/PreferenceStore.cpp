@@ -1,0 +1,105 @@
+#include "platform/prefs/PreferenceStore.h"
+
+#include <algorithm>
+
+#include "platform/prefs/MemoryPreferenceStore.h"
+
+namespace engine {
+
+const char* PrefKindName(PrefKind kind) {
+    switch (kind) {
+        case PrefKind::Int: return "int";
+        case PrefKind::Float: return "float";
+        case PrefKind::String: return "string";
+    }
+    return "?";
+}
+
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
+    auto v = DoFind(key, PrefKind::Int);
+    return v ? std::get<int32_t>(*v) : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    auto v = DoFind(key, PrefKind::Float);
+    return v ? std::get<float>(*v) : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto v = DoFind(key, PrefKind::String);
+    return v ? std::get<std::string>(std::move(*v)) : std::string(defaultValue);
+}
+
+std::optional<PrefValue> PreferenceStore::Find(std::string_view key, PrefKind kind) const {
+    return DoFind(key, kind);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    Record(key, PrefKind::Int);
+    DoSet(key, PrefValue(value));
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Record(key, PrefKind::Float);
+    DoSet(key, PrefValue(value));
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Record(key, PrefKind::String);
+    DoSet(key, PrefValue(std::string(value)));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return DoHasKey(key, std::nullopt); }
+
+bool PreferenceStore::HasKey(std::string_view key, PrefKind kind) const { return DoHasKey(key, kind); }
+
+void PreferenceStore::DeleteKey(std::string_view key) { DoDeleteKey(key); }
+
+void PreferenceStore::DeleteAll() { DoDeleteAll(); }
+
+void PreferenceStore::Record(std::string_view key, PrefKind kind) {
+    auto probe = std::make_pair(key, kind);
+    if (written_.find(probe) == written_.end()) written_.emplace(std::string(key), kind);
+}
+
+std::vector<std::pair<std::string, PrefKind>> PreferenceStore::WrittenKeys() const {
+    return {written_.begin(), written_.end()};
+}
+
+std::vector<PreferenceEntry> PreferenceStore::WrittenEntries() const {
+    std::vector<PreferenceEntry> out;
+    for (const auto& [key, kind] : written_) {
+        if (auto v = DoFind(key, kind)) out.push_back({key, std::move(*v)});
+    }
+    return out;  // written_ is ordered by key, then kind
+}
+
+namespace {
+
+struct Installed {
+    std::unique_ptr<PreferenceStore> store;
+    uint64_t generation = 0;
+};
+
+Installed& Current() {
+    static Installed installed;
+    return installed;
+}
+
+}  // namespace
+
+PreferenceStore& Preferences::Store() {
+    auto& cur = Current();
+    if (!cur.store) cur.store = std::make_unique<MemoryPreferenceStore>();
+    return *cur.store;
+}
+
+void Preferences::Use(std::unique_ptr<PreferenceStore> store) {
+    auto& cur = Current();
+    cur.store = store ? std::move(store) : std::make_unique<MemoryPreferenceStore>();
+    ++cur.generation;
+}
+
+uint64_t Preferences::Generation() { return Current().generation; }
+
+}  // namespace engine

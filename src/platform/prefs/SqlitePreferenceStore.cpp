@@ -1,0 +1,501 @@
+#include "platform/prefs/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/MemoryPreferenceStore.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+// File format: one table, one row per (key, kind); kind 0 = int, 1 = float, 2 = text. The value
+// column has no declared type, so SQLite keeps integers, reals and texts as given. The text of a
+// key is its UTF-8 bytes, compared bytewise.
+//
+// Durability: WAL journal with synchronous=NORMAL. A commit in WAL mode has been written into the
+// journal file (the operating system holds it) before sqlite3_step returns, so a crash or kill of
+// the process cannot lose a write that returned; the fsync happens at checkpoints. Only a power
+// cut or kernel crash can drop the last few commits, and even then the file stays consistent.
+// synchronous=FULL would add an fsync to every single write (milliseconds each on phone flash),
+// and a run end makes a dozen writes on the main thread; the save mirror on the game service
+// covers the device-loss case. Hence NORMAL.
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE prefs ("
+    " key TEXT NOT NULL,"
+    " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)),"
+    " value,"
+    " PRIMARY KEY (key, kind)) WITHOUT ROWID";
+
+constexpr int kSchemaVersion = 1;
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Resets the statement when the scope ends, whatever happened.
+struct Use {
+    sqlite3_stmt* stmt;
+    explicit Use(sqlite3_stmt* s) : stmt(s) {}
+    ~Use() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+std::string PercentEncode(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool Writable(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
+
+std::optional<PrefValue> ReadColumn(sqlite3_stmt* stmt, int col, PrefKind kind) {
+    int type = sqlite3_column_type(stmt, col);
+    switch (kind) {
+        case PrefKind::Int: {
+            if (type != SQLITE_INTEGER) return std::nullopt;
+            sqlite3_int64 v = sqlite3_column_int64(stmt, col);
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+                return std::nullopt;
+            return PrefValue(static_cast<int32_t>(v));
+        }
+        case PrefKind::Float:
+            // SQLite stores a NaN as NULL; read it back as NaN.
+            if (type == SQLITE_NULL) return PrefValue(std::numeric_limits<float>::quiet_NaN());
+            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
+            return PrefValue(static_cast<float>(sqlite3_column_double(stmt, col)));
+        case PrefKind::String: {
+            if (type != SQLITE_TEXT && type != SQLITE_BLOB) return std::nullopt;
+            const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, col))
+                                                : sqlite3_column_blob(stmt, col);
+            int n = sqlite3_column_bytes(stmt, col);
+            return PrefValue(std::string(static_cast<const char*>(p ? p : ""), static_cast<size_t>(n)));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct SqlitePreferenceStore::Impl {
+    fs::path path;
+    Mode mode = Mode::Memory;
+    sqlite3* db = nullptr;
+    Statement find, set, hasAny, del, delAll, all;
+    MemoryPreferenceStore memory;  // ReadOnly and Memory modes
+
+    ~Impl() { CloseDb(); }
+
+    std::string Where() const { return path.string(); }
+
+    // Statements first, then the connection (which checkpoints and removes the journal).
+    void CloseDb() {
+        for (Statement* s : {&find, &set, &hasAny, &del, &delAll, &all}) {
+            sqlite3_finalize(s->stmt);
+            s->stmt = nullptr;
+        }
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    void FallBackToMemory(const std::string& why) {
+        CloseDb();
+        mode = Mode::Memory;
+        Log::Error("Preferences: " + why + " (" + Where() +
+                   "); using an in-memory store, nothing will be saved this session");
+    }
+
+    bool Exec(const char* sql) {
+        char* err = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            std::string msg = err ? err : sqlite3_errstr(rc);
+            sqlite3_free(err);
+            lastError = msg;
+            return false;
+        }
+        return true;
+    }
+
+    std::string lastError;
+
+    struct Problem {
+        bool corrupt;  // the file is damaged or not an SQLite file at all
+        std::string text;
+    };
+
+    // Nothing when the file passes SQLite's structural check.
+    std::optional<Problem> CheckIntegrity() {
+        Statement st;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st.stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st.stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st.stmt, 0);
+            std::string first = t ? reinterpret_cast<const char*>(t) : "";
+            if (first == "ok") return std::nullopt;
+            // The report can run to one line per page; its first finding is enough for the log.
+            std::string brief;
+            size_t pos = 0;
+            while (pos < first.size()) {
+                size_t nl = first.find('\n', pos);
+                std::string line = first.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+                pos = nl == std::string::npos ? first.size() : nl + 1;
+                if (line.rfind("***", 0) != 0 && !line.empty()) {
+                    brief = line.substr(0, 160);
+                    break;
+                }
+            }
+            return Problem{true, "integrity check: " + brief};
+        }
+        return Problem{IsCorruption(rc), sqlite3_errmsg(db)};
+    }
+
+    static bool IsCorruption(int rc) {
+        rc &= 0xff;
+        return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+    }
+
+    bool TableExists(bool& exists) {
+        Statement st;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+                               -1, &st.stmt, nullptr) != SQLITE_OK) {
+            lastError = sqlite3_errmsg(db);
+            return false;
+        }
+        int rc = sqlite3_step(st.stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            lastError = sqlite3_errmsg(db);
+            return false;
+        }
+        exists = rc == SQLITE_ROW;
+        return true;
+    }
+
+    bool Prepare() {
+        struct {
+            Statement* st;
+            const char* sql;
+        } list[] = {
+            {&find, "SELECT value FROM prefs WHERE key = ?1 AND kind = ?2"},
+            {&set,
+             "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT (key, kind) DO UPDATE SET value = excluded.value"},
+            {&hasAny, "SELECT 1 FROM prefs WHERE key = ?1 LIMIT 1"},
+            {&del, "DELETE FROM prefs WHERE key = ?1"},
+            {&delAll, "DELETE FROM prefs"},
+            {&all, "SELECT key, kind, value FROM prefs ORDER BY key, kind"},
+        };
+        for (auto& item : list) {
+            if (sqlite3_prepare_v3(db, item.sql, -1, SQLITE_PREPARE_PERSISTENT, &item.st->stmt, nullptr) !=
+                SQLITE_OK) {
+                lastError = sqlite3_errmsg(db);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void OpenReadWrite() {
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            FallBackToMemory("cannot open the preference file: " + msg);
+            return;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+
+        // Nothing is written before the file has proven to be an intact preference file of ours.
+        if (auto bad = CheckIntegrity()) {
+            if (bad->corrupt)
+                FallBackToMemory("the preference file is corrupt (" + bad->text + "); it is left untouched");
+            else
+                FallBackToMemory("cannot read the preference file: " + bad->text);
+            return;
+        }
+        bool exists = false;
+        if (!TableExists(exists)) {
+            FallBackToMemory("cannot read the preference file: " + lastError);
+            return;
+        }
+        if (exists && !Prepare()) {
+            FallBackToMemory("the preference file has an unknown layout (" + lastError + "); it is left untouched");
+            return;
+        }
+        if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA synchronous = NORMAL")) {
+            FallBackToMemory("cannot set up the preference file: " + lastError);
+            return;
+        }
+        if (!exists) {
+            std::string create = std::string(kSchema) + "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+            if (!Exec(create.c_str()) || !Prepare()) {
+                FallBackToMemory("cannot create the preference table: " + lastError);
+                return;
+            }
+        }
+        mode = Mode::ReadWrite;
+    }
+
+    // The folder or file cannot be written: serve the file's values from memory.
+    void OpenReadOnlySnapshot() {
+        fs::path wal = path;
+        wal += "-wal";
+        std::error_code ec;
+        bool hasWal = fs::exists(wal, ec);
+        // Without a journal the main file holds everything, and "immutable" lets SQLite read it
+        // without creating the shared-memory file it cannot create here.
+        std::vector<std::string> uris;
+        std::string base = "file:" + PercentEncode(path.string()) + "?mode=ro";
+        if (hasWal) uris.push_back(base);
+        uris.push_back(base + "&immutable=1");
+
+        std::string lastMsg;
+        for (size_t i = 0; i < uris.size(); ++i) {
+            CloseDb();
+            int rc = sqlite3_open_v2(uris[i].c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                     nullptr);
+            if (rc != SQLITE_OK) {
+                lastMsg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+                continue;
+            }
+            sqlite3_extended_result_codes(db, 1);
+            if (auto bad = CheckIntegrity()) {
+                if (bad->corrupt) {
+                    FallBackToMemory("the preference file is corrupt (" + bad->text + "); it is left untouched");
+                    return;
+                }
+                lastMsg = bad->text;
+                continue;
+            }
+            std::vector<PreferenceEntry> entries;
+            if (!ReadAll(entries)) {
+                lastMsg = lastError;
+                continue;
+            }
+            CloseDb();
+            memory = MemoryPreferenceStore(entries);
+            mode = Mode::ReadOnly;
+            if (hasWal && i > 0)
+                Log::Warning("Preferences: the journal of " + Where() +
+                             " could not be read; the newest writes may be missing this session");
+            Log::Error("Preferences: the data folder is read-only (" + Where() +
+                       "); stored values are read, but nothing will be saved this session");
+            return;
+        }
+        FallBackToMemory("cannot read the preference file in a read-only folder: " + lastMsg);
+    }
+
+    bool ReadAll(std::vector<PreferenceEntry>& out) {
+        bool exists = false;
+        if (!TableExists(exists)) return false;
+        if (!exists) return true;
+        Statement st;
+        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key, kind", -1, &st.stmt, nullptr) !=
+            SQLITE_OK) {
+            lastError = sqlite3_errmsg(db);
+            return false;
+        }
+        return Collect(st.stmt, out);
+    }
+
+    bool Collect(sqlite3_stmt* stmt, std::vector<PreferenceEntry>& out) {
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const unsigned char* k = sqlite3_column_text(stmt, 0);
+            int klen = sqlite3_column_bytes(stmt, 0);
+            int kind = sqlite3_column_int(stmt, 1);
+            if (!k || kind < 0 || kind > 2) continue;
+            std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(klen));
+            if (auto v = ReadColumn(stmt, 2, static_cast<PrefKind>(kind))) {
+                out.push_back({std::move(key), std::move(*v)});
+            } else {
+                Log::Error("Preferences: stored value of \"" + key + "\" (" + PrefKindName(static_cast<PrefKind>(kind)) +
+                           ") in " + Where() + " has the wrong form; it reads as the default");
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            lastError = sqlite3_errmsg(db);
+            return false;
+        }
+        return true;
+    }
+
+    void ReportWriteFailure(std::string_view what) {
+        Log::Error("Preferences: could not save " + std::string(what) + " to " + Where() + ": " + sqlite3_errmsg(db));
+    }
+
+    bool Step(sqlite3_stmt* stmt, std::string_view what) {
+        int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        ReportWriteFailure(what);
+        return false;
+    }
+};
+
+fs::path SqlitePreferenceStore::DefaultFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "zelto";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return fs::path(home) / ".local" / "share" / "zelto";
+    return fs::path("zelto-data");
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& folder) : impl_(std::make_unique<Impl>()) {
+    impl_->path = folder / "prefs.db";
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        fs::create_directories(folder, ec);
+        if (ec || !fs::is_directory(folder)) {
+            impl_->FallBackToMemory("cannot create the data folder " + folder.string() + ": " +
+                                    (ec ? ec.message() : std::string("not a folder")));
+            return;
+        }
+    }
+    bool fileExists = fs::exists(impl_->path, ec);
+    if (fileExists && !fs::is_regular_file(impl_->path, ec)) {
+        impl_->FallBackToMemory("the preference file is not a regular file");
+        return;
+    }
+    bool writable = Writable(folder) && (!fileExists || Writable(impl_->path));
+    if (writable) {
+        impl_->OpenReadWrite();
+    } else if (fileExists) {
+        impl_->OpenReadOnlySnapshot();
+    } else {
+        impl_->FallBackToMemory("the data folder is read-only");
+    }
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+
+SqlitePreferenceStore::Mode SqlitePreferenceStore::mode() const { return impl_->mode; }
+
+const fs::path& SqlitePreferenceStore::Path() const { return impl_->path; }
+
+std::optional<PrefValue> SqlitePreferenceStore::DoFind(std::string_view key, PrefKind kind) const {
+    Impl& d = *impl_;
+    if (d.mode != Mode::ReadWrite) return d.memory.Find(key, kind);
+    Use use(d.find.stmt);
+    sqlite3_bind_text(d.find.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(d.find.stmt, 2, static_cast<int>(kind));
+    int rc = sqlite3_step(d.find.stmt);
+    if (rc == SQLITE_ROW) {
+        auto v = ReadColumn(d.find.stmt, 0, kind);
+        if (!v)
+            Log::Error("Preferences: stored value of \"" + std::string(key) + "\" (" + PrefKindName(kind) + ") in " +
+                       d.Where() + " has the wrong form; it reads as the default");
+        return v;
+    }
+    if (rc != SQLITE_DONE)
+        Log::Error("Preferences: cannot read \"" + std::string(key) + "\" from " + d.Where() + ": " +
+                   sqlite3_errmsg(d.db));
+    return std::nullopt;
+}
+
+void SqlitePreferenceStore::DoSet(std::string_view key, const PrefValue& value) {
+    Impl& d = *impl_;
+    if (d.mode != Mode::ReadWrite) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int32_t>) d.memory.SetInt(key, v);
+                else if constexpr (std::is_same_v<T, float>) d.memory.SetFloat(key, v);
+                else d.memory.SetString(key, v);
+            },
+            value);
+        if (d.mode == Mode::ReadOnly)
+            Log::Error("Preferences: " + d.Where() + " is read-only; \"" + std::string(key) +
+                       "\" is kept for this session only");
+        return;
+    }
+    sqlite3_stmt* st = d.set.stmt;
+    Use use(st);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
+    switch (KindOf(value)) {
+        case PrefKind::Int: sqlite3_bind_int(st, 3, std::get<int32_t>(value)); break;
+        case PrefKind::Float: sqlite3_bind_double(st, 3, std::get<float>(value)); break;
+        case PrefKind::String: {
+            const auto& s = std::get<std::string>(value);
+            sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+            break;
+        }
+    }
+    d.Step(st, "\"" + std::string(key) + "\"");
+}
+
+bool SqlitePreferenceStore::DoHasKey(std::string_view key, std::optional<PrefKind> kind) const {
+    Impl& d = *impl_;
+    if (d.mode != Mode::ReadWrite) return kind ? d.memory.HasKey(key, *kind) : d.memory.HasKey(key);
+    if (kind) {
+        Use use(d.find.stmt);
+        sqlite3_bind_text(d.find.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(d.find.stmt, 2, static_cast<int>(*kind));
+        return sqlite3_step(d.find.stmt) == SQLITE_ROW;
+    }
+    Use use(d.hasAny.stmt);
+    sqlite3_bind_text(d.hasAny.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    return sqlite3_step(d.hasAny.stmt) == SQLITE_ROW;
+}
+
+void SqlitePreferenceStore::DoDeleteKey(std::string_view key) {
+    Impl& d = *impl_;
+    if (d.mode != Mode::ReadWrite) {
+        d.memory.DeleteKey(key);
+        if (d.mode == Mode::ReadOnly)
+            Log::Error("Preferences: " + d.Where() + " is read-only; deleting \"" + std::string(key) +
+                       "\" holds for this session only");
+        return;
+    }
+    Use use(d.del.stmt);
+    sqlite3_bind_text(d.del.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    d.Step(d.del.stmt, "the deletion of \"" + std::string(key) + "\"");
+}
+
+void SqlitePreferenceStore::DoDeleteAll() {
+    Impl& d = *impl_;
+    if (d.mode != Mode::ReadWrite) {
+        d.memory.DeleteAll();
+        if (d.mode == Mode::ReadOnly)
+            Log::Error("Preferences: " + d.Where() + " is read-only; erasing all keys holds for this session only");
+        return;
+    }
+    Use use(d.delAll.stmt);
+    d.Step(d.delAll.stmt, "the erasure of all keys");
+}
+
+std::vector<PreferenceEntry> SqlitePreferenceStore::DoEntries() const {
+    Impl& d = *impl_;
+    if (d.mode != Mode::ReadWrite) return d.memory.Entries();
+    std::vector<PreferenceEntry> out;
+    Use use(d.all.stmt);
+    if (!d.Collect(d.all.stmt, out))
+        Log::Error("Preferences: cannot list the keys of " + d.Where() + ": " + d.lastError);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Preference store kept in one SQLite file, "prefs.db", in the data folder. Every write is its own
+// committed statement and has reached the file when the call returns, so a crash of the process
+// loses nothing (see the .cpp for the journal and sync choice).
+//
+// A file that cannot be used never costs the player data: a corrupt or foreign file is left
+// exactly as it is and the store runs from memory for this session; a read-only folder serves the
+// existing file's values (writes stay in memory and log an error). Both cases log the path.
+#include <filesystem>
+#include <memory>
+
+#include "platform/prefs/PreferenceStore.h"
+
+namespace engine {
+
+class SqlitePreferenceStore : public PreferenceStore {
+public:
+    enum class Mode {
+        ReadWrite,  // the file is open and every write reaches it
+        ReadOnly,   // the file's values were read; writes are kept in memory only
+        Memory,     // the file could not be used; nothing is saved this session
+    };
+
+    // `folder` holds prefs.db; it is created when missing.
+    explicit SqlitePreferenceStore(const std::filesystem::path& folder = DefaultFolder());
+    ~SqlitePreferenceStore() override;
+
+    // $XDG_DATA_HOME/zelto, else ~/.local/share/zelto (else ./zelto-data when HOME is unset).
+    static std::filesystem::path DefaultFolder();
+
+    Mode mode() const;
+    const std::filesystem::path& Path() const;  // the prefs.db file
+    bool Persistent() const override { return mode() == Mode::ReadWrite; }
+
+protected:
+    std::optional<PrefValue> DoFind(std::string_view key, PrefKind kind) const override;
+    void DoSet(std::string_view key, const PrefValue& value) override;
+    bool DoHasKey(std::string_view key, std::optional<PrefKind> kind) const override;
+    void DoDeleteKey(std::string_view key) override;
+    void DoDeleteAll() override;
+    std::vector<PreferenceEntry> DoEntries() const override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
