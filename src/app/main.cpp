@@ -1,7 +1,9 @@
 // zelto: the desktop client, and with --headless the scenario runner.
 #include <CLI/CLI.hpp>
 #include <fstream>
+#include <cstdio>
 #include <iostream>
+#include <sstream>
 
 #include "app/App.h"
 #include "platform/core/Engine.h"
@@ -9,6 +11,41 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Settings.h"
 #include "platform/headless/Runner.h"
+
+namespace {
+
+std::string NarratedValue(const std::optional<engine::Json>& v) {
+    if (!v || v->is_null()) return "-";
+    if (v->is_number_float()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", v->get<double>());
+        return buf;
+    }
+    if (v->is_string()) return v->get<std::string>();
+    return v->dump();
+}
+
+// The last trace line is the run's summary; say it in plain words.
+void NarrateSummary(const std::string& trace) {
+    auto end = trace.find_last_not_of('\n');
+    if (end == std::string::npos) return;
+    auto start = trace.rfind('\n', end);
+    auto doc = engine::Json::parse(trace.substr(start == std::string::npos ? 0 : start + 1), nullptr, false);
+    if (!doc.is_object() || !doc.contains("summary")) return;
+    const auto& s = doc["summary"];
+    std::cout << "finished in scene " << NarratedValue(s.value("scene", engine::Json())) << "\n";
+    int warnings = 0, errors = 0;
+    for (const auto& line : s.value("log", engine::Json::array())) {
+        const auto level = line.value("level", "");
+        if (level == "warning") ++warnings;
+        if (level == "error") ++errors;
+        if (level != "info") std::cout << "  " << level << ": " << line.value("text", "") << "\n";
+    }
+    std::cout << warnings << " warning(s), " << errors << " error(s); " << s.value("prefs", engine::Json::object()).size()
+              << " saved value(s) written\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Zelto: a first-person bunny-hop movement game"};
@@ -26,7 +63,10 @@ int main(int argc, char** argv) {
     cli.add_option("--set", sets, "override a setting: key=value (repeatable)");
     cli.add_flag("--narrate", narrate, "print what happens in plain words instead of the trace");
     cli.add_flag("--list-settings", listSettings, "print every setting with its value and source");
+    bool probeDesktop = false;
+    cli.add_flag("--probe-desktop", probeDesktop, "exit 0 when a window can be opened here")->group("");
     CLI11_PARSE(cli, argc, argv);
+    if (probeDesktop) return 1;  // the desktop client is not part of this build yet
 
     std::string dir = dataDir;
     if (!headless && dir.empty()) dir = zelto::app::DefaultDataDir();
@@ -70,7 +110,6 @@ int main(int argc, char** argv) {
     opt.seconds = seconds;
     opt.fps = fps;
     std::ofstream traceFile;
-    std::ofstream devnull;
     if (!tracePath.empty()) {
         traceFile.open(tracePath);
         if (!traceFile) {
@@ -84,23 +123,20 @@ int main(int argc, char** argv) {
         std::cerr << "zelto: invalid scenario: " << err << "\n";
         return 2;
     }
+    std::ostringstream captured;
     if (narrate) {
-        devnull.open("/dev/null");
-        if (tracePath.empty()) opt.trace = &devnull;
+        if (tracePath.empty()) opt.trace = &captured;
         int fpsUsed = fps.value_or(parsed.fps);
         auto fields = parsed.traceFields;
         opt.onFrame = [fpsUsed, fields](int frame, double t) {
             if (frame % fpsUsed != 0) return;
             std::cout << "second " << static_cast<int>(t + 0.5) << ":";
-            for (auto& f : fields) {
-                auto v = engine::Runner::ReadField(f);
-                std::string text = v ? (v->is_number_float() ? std::to_string(std::round(v->get<double>() * 100) / 100).substr(0, 6) : v->dump()) : "-";
-                std::cout << "  " << f << " " << text;
-            }
+            for (auto& f : fields) std::cout << "  " << f << " " << NarratedValue(engine::Runner::ReadField(f));
             std::cout << "\n";
         };
     }
     int rc = engine::Runner::RunParsed(parsed, opt);
+    if (narrate && tracePath.empty()) NarrateSummary(captured.str());
     engine::Engine::Reset();
     return rc;
 }

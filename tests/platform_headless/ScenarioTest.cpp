@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless/Scenario.h"
+
+using engine::Json;
+
+namespace {
+
+engine::ScenarioVocabulary Vocab() {
+    engine::ScenarioVocabulary v;
+    v.traceFields = {"scene", "player.speed"};
+    v.tracePrefixes = {"state."};
+    v.bots = {"strafe"};
+    return v;
+}
+
+struct BadCase {
+    const char* doc;
+    const char* expected;  // the start of the error message: the path of the bad field
+};
+
+class ScenarioRejects : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(ScenarioRejects, NamesTheBadField) {
+    engine::Scenario sc;
+    std::string err;
+    ASSERT_FALSE(engine::ParseScenario(Json::parse(GetParam().doc), Vocab(), sc, err));
+    EXPECT_EQ(err.rfind(GetParam().expected, 0), 0u) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScenarioRejects,
+    ::testing::Values(BadCase{R"([1,2])", "scenario: must be a JSON object"},
+                      BadCase{R"({"secnds": 3})", "secnds: unknown field"},
+                      BadCase{R"({"fps": 0})", "fps:"}, BadCase{R"({"fps": 30.5})", "fps:"},
+                      BadCase{R"({"seconds": -1})", "seconds:"}, BadCase{R"({"seconds": "10"})", "seconds:"},
+                      BadCase{R"({"scene": ""})", "scene:"}, BadCase{R"({"prefs": {"a": [1]}})", "prefs.a:"},
+                      BadCase{R"({"prefs": 3})", "prefs:"},
+                      BadCase{R"({"actions": [{"key": "W"}]})", "actions[0].t: missing"},
+                      BadCase{R"({"actions": [{"t": 1, "key": "Spacee"}]})", "actions[0].key: unknown key"},
+                      BadCase{R"({"actions": [{"t": -1, "key": "W"}]})", "actions[0].t:"},
+                      BadCase{R"({"actions": [{"t": 1, "key": "W", "drag": {}}]})", "actions[0]: needs exactly one"},
+                      BadCase{R"({"actions": [{"t": 1}]})", "actions[0]: needs exactly one"},
+                      BadCase{R"({"actions": [{"t": 1, "key": "W", "down": "yes"}]})", "actions[0].down:"},
+                      BadCase{R"({"actions": [{"t": 0, "key": "W"}, {"t": 1, "drag": {"side": "up"}}]})",
+                              "actions[1].drag.side:"},
+                      BadCase{R"({"actions": [{"t": 1, "drag": {"dx": 1}, "frames": 0}]})", "actions[0].frames:"},
+                      BadCase{R"({"actions": [{"t": 1, "touch": {"id": 1, "phase": "began"}}]})",
+                              "actions[0].touch.x: missing"},
+                      BadCase{R"({"actions": [{"t": 1, "touch": {"id": 1, "phase": "wiggle"}}]})",
+                              "actions[0].touch.phase:"},
+                      BadCase{R"({"actions": [{"t": 1, "bot": "finish"}]})", "actions[0].bot: unknown bot 'finish'"},
+                      BadCase{R"({"actions": [{"t": 1, "click": 3}]})", "actions[0].click: must be a text"},
+                      BadCase{R"({"trace": {"fields": ["player.sped"]}})", "trace.fields[0]: unknown trace field"},
+                      BadCase{R"({"trace": {"fields": ["state."]}})", "trace.fields[0]: unknown trace field"},
+                      BadCase{R"({"trace": {"every": 0}})", "trace.every:"},
+                      BadCase{R"({"trace": {"evry": 1}})", "trace.evry: unknown field"}));
+
+TEST(Scenario, AcceptsTheDocumentedShapeAndOrdersActionsByTime) {
+    auto doc = Json::parse(R"({
+      "prefs": {"opt_sens": 1.0, "ControlType": 4, "privacy2": "True", "flag": true},
+      "state": {"OyunMode": "Parkour"}, "scene": "game2", "fps": 30, "seconds": 2.5, "seed": 7,
+      "actions": [{"t": 1.0, "key": "Space"}, {"t": 0.5, "key": "W", "down": true},
+                  {"t": 1.2, "drag": {"side": "right", "dx": 12, "dy": 0}, "frames": 90},
+                  {"t": 3.0, "click": "OnTryAgain"}, {"t": 4, "bot": "strafe", "seconds": 2},
+                  {"t": 4, "touch": {"id": 1, "phase": "ended"}}],
+      "trace": {"every": 2, "fields": ["scene", "state.gameStarted"]}})");
+    engine::Scenario sc;
+    std::string err;
+    ASSERT_TRUE(engine::ParseScenario(doc, Vocab(), sc, err)) << err;
+    EXPECT_EQ(sc.fps, 30);
+    EXPECT_DOUBLE_EQ(sc.seconds, 2.5);
+    EXPECT_EQ(sc.seed, 7u);
+    ASSERT_EQ(sc.actions.size(), 6u);
+    EXPECT_DOUBLE_EQ(sc.actions[0].t, 0.5);
+    EXPECT_EQ(sc.actions[0].kind, engine::ScenarioAction::Kind::Key);
+    EXPECT_EQ(sc.actions[1].spec["key"], "Space");
+    EXPECT_TRUE(sc.trace);
+    EXPECT_EQ(sc.traceEvery, 2);
+    EXPECT_EQ(sc.traceFields.size(), 2u);
+    EXPECT_EQ(*sc.scene, "game2");
+}
+
+}  // namespace
