@@ -30,6 +30,10 @@ fi
 if [ -f service/package.json ]; then
   if [ ! -d service/node_modules ] || [ service/package-lock.json -nt service/node_modules/.package-lock.json ]; then
     echo "install-deps: installing the service's npm packages"
+    # better-sqlite3 builds from source; use the installed Node headers rather than a download.
+    if [ -z "${npm_config_nodedir:-}" ] && [ -f /usr/include/node/node.h ] && ! npm config get nodedir 2>/dev/null | grep -q /; then
+      export npm_config_nodedir=/usr
+    fi
     (cd service && npm ci --no-audit --no-fund --loglevel=error)
   fi
 fi

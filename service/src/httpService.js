@@ -1,0 +1,169 @@
+'use strict';
+// The information service and configuration host over plain HTTP.
+
+const { roomName } = require('./validate');
+
+function json(res, status, body, head) {
+  const data = Buffer.from(JSON.stringify(body));
+  res.writeHead(status, {
+    'Content-Type': 'application/json; charset=utf-8',
+    'Content-Length': data.length,
+    'Cache-Control': 'no-store',
+  });
+  res.end(head ? undefined : data);
+}
+
+function plain(res, status, body, head) {
+  const data = Buffer.from(body);
+  res.writeHead(status, {
+    'Content-Type': 'text/plain; charset=utf-8',
+    'Content-Length': data.length,
+    'Cache-Control': 'no-store',
+  });
+  res.end(head ? undefined : data);
+}
+
+function pad(n) {
+  return String(n).padStart(2, '0');
+}
+
+function utcDate(d = new Date()) {
+  return `${pad(d.getUTCDate())}.${pad(d.getUTCMonth() + 1)}.${d.getUTCFullYear()}`;
+}
+
+class BadRequest extends Error {}
+
+// Path segments after the leading "/", each percent-decoded on its own.
+function segmentsOf(url) {
+  const q = url.indexOf('?');
+  const pathPart = q < 0 ? url : url.slice(0, q);
+  if (!pathPart.startsWith('/')) throw new BadRequest('bad-path');
+  return pathPart
+    .slice(1)
+    .split('/')
+    .map((s) => {
+      try {
+        return decodeURIComponent(s);
+      } catch {
+        throw new BadRequest('bad-path-encoding');
+      }
+    });
+}
+
+function clientIp(req) {
+  return (req.socket.remoteAddress || '').replace(/^::ffff:/, '');
+}
+
+function emptyRoomDoc() {
+  return { _id: 0, ip: '', status: '', room: '', server: '', ipport: '', chatipport: '', mapid: '', mapname: '', mapver: '', nick: '', featured: 0, dt: '' };
+}
+
+function createHttpHandler({ ctx, rooms, store, options, log }) {
+  const routes = {
+    servers: (seg) => seg.length === 1 && [200, { servers: ctx.directory.servers() }],
+
+    map: (seg) => {
+      if (seg.length !== 2) return null;
+      const room = roomName(seg[1]);
+      if (!room) throw new BadRequest('bad-room-name');
+      return [200, { mapinfos: ctx.directory.place(room, ctx.docs.config.maxplayer) }];
+    },
+
+    infototal: (seg) =>
+      seg.length === 1 && [
+        200,
+        { dt: new Date().toISOString(), roomlimit: ctx.docs.config.maxplayer, totaluser: rooms.total, mapstotal: rooms.online() },
+      ],
+
+    date: (seg) => seg.length === 1 && [200, options.fixedDate || utcDate(), 'text'],
+
+    code: (seg, req) => {
+      if (seg.length !== 3) return null;
+      const serverName = seg[1];
+      const room = roomName(seg[2]);
+      if (!room) throw new BadRequest('bad-room-name');
+      const ip = clientIp(req);
+      const server = ctx.directory.find(serverName);
+      if (!server) {
+        return [404, { ip, res: 'error', room, server: serverName, error: 'server-not-found', doc: null }];
+      }
+      const rec = store.codeFor(server.name, room, server.ipport);
+      return [
+        200,
+        {
+          ip,
+          res: 'ok',
+          room,
+          server: server.name,
+          error: '',
+          doc: { _id: rec.code, ip: server.ipport.split(':')[0], status: 'active', room: rec.room, server: rec.server, ipport: rec.ipport, dt: rec.created },
+        },
+      ];
+    },
+
+    // The client shows a service error text to the player, so unknown codes answer 200.
+    room: (seg, req) => {
+      if (seg.length !== 2) return null;
+      const ip = clientIp(req);
+      if (!/^\d{1,9}$/.test(seg[1])) {
+        return [200, { error: 'invalid-room-code', ip, res: 'error', code: 0, doc: emptyRoomDoc() }];
+      }
+      const code = Number(seg[1]);
+      const rec = store.roomForCode(code);
+      if (!rec) return [200, { error: 'room-not-found', ip, res: 'error', code, doc: emptyRoomDoc() }];
+      const dash = rec.room.indexOf('-');
+      return [
+        200,
+        {
+          error: '',
+          ip,
+          res: 'ok',
+          code,
+          doc: {
+            _id: rec.code,
+            ip: rec.ipport.split(':')[0],
+            status: 'active',
+            room: rec.room,
+            server: rec.server,
+            ipport: rec.ipport,
+            chatipport: rec.ipport,
+            mapid: rec.room,
+            mapname: dash < 0 ? rec.room : rec.room.slice(dash + 1),
+            mapver: '1',
+            nick: '',
+            featured: 0,
+            dt: rec.created,
+          },
+        },
+      ];
+    },
+
+    'zelto-config.json': (seg) => seg.length === 1 && [200, ctx.docs.config],
+    'zelto-update.json': (seg) => seg.length === 1 && [200, ctx.docs.update],
+    'zelto-offers.json': (seg) => seg.length === 1 && [200, ctx.docs.offers],
+  };
+
+  return function handle(req, res) {
+    const head = req.method === 'HEAD';
+    try {
+      if (req.method !== 'GET' && !head) {
+        res.setHeader('Allow', 'GET, HEAD');
+        return json(res, 405, { error: 'method-not-allowed' });
+      }
+      const seg = segmentsOf(req.url || '/');
+      const route = Object.prototype.hasOwnProperty.call(routes, seg[0]) ? routes[seg[0]] : null;
+      const out = route && route(seg, req);
+      if (!out) return json(res, 404, { error: 'not-found', path: (req.url || '').slice(0, 200) }, head);
+      const [status, body, kind] = out;
+      log.debug(`${req.method} ${req.url} -> ${status} (app ${req.headers['x-app-version'] || '-'})`);
+      return kind === 'text' ? plain(res, status, body, head) : json(res, status, body, head);
+    } catch (e) {
+      if (e instanceof BadRequest) return json(res, 400, { error: e.message }, head);
+      log.error(`${req.method} ${req.url} failed: ${e.stack}`);
+      if (!res.headersSent) return json(res, 500, { error: 'internal-error' }, head);
+      res.destroy();
+    }
+  };
+}
+
+module.exports = { createHttpHandler, utcDate, segmentsOf };

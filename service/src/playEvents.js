@@ -1,0 +1,105 @@
+'use strict';
+// In-room play events: traps, level completion and the king, scores and rankings, chat.
+
+const { text, int, number } = require('./validate');
+const { Rooms } = require('./rooms');
+
+const SCORE_ROWS = 10;
+// Display nicks of completions carry the HUD time: 15 characters + " [mm:ss.fff]".
+const DISPLAY_NICK_MAX = 32;
+
+function scoresOf(store, room) {
+  return {
+    scores: store.topTimes(room, SCORE_ROWS).map((r, k) => ({
+      flag: r.flag,
+      nick: r.nick,
+      time: r.str_time,
+      rank: r.rank,
+      listing: String(k + 1),
+    })),
+  };
+}
+
+function attachPlayEvents({ on, io, socket, rooms, store, log }) {
+  // Events that only make sense inside a game room; the lobby has no play.
+  const inGameRoom = (event) => {
+    const member = rooms.get(socket.id);
+    const room = member && member.room;
+    if (!room || Rooms.isLobby(room)) {
+      log.warn(`"${event}" from ${socket.id} ignored: not in a game room`);
+      return null;
+    }
+    return { member, room };
+  };
+
+  // The sender plays its trap only when this echo comes back, so it goes to every member.
+  on(socket, log, 'trap', 'object', (p) => {
+    const at = inGameRoom('trap');
+    if (!at) return;
+    if (typeof p.trapIdx !== 'number' || !Number.isInteger(p.trapIdx) || p.trapIdx < 0) {
+      log.warn(`"trap" from ${socket.id} ignored: bad trapIdx ${JSON.stringify(p.trapIdx)}`);
+      return;
+    }
+    io.to(at.room).emit('trap', { trapIdx: p.trapIdx, nick: text(p.nick, 15) });
+  });
+
+  on(socket, log, 'levelcomplete', 'object', (p) => {
+    const at = inGameRoom('levelcomplete');
+    if (!at) return;
+    const king = {
+      nick: text(p.nick, DISPLAY_NICK_MAX) || rooms.infoOf(at.member).nick,
+      time: number(p.time),
+      score: int(p.score),
+    };
+    rooms.room(at.room).king = king;
+    io.to(at.room).emit('levelcomplete', { res: king });
+  });
+
+  on(socket, log, 'chatking', 'object', (p) => {
+    const at = inGameRoom('chatking');
+    if (!at) return;
+    const newking = text(p.newking, 15);
+    if (!newking) return log.warn(`"chatking" from ${socket.id} ignored: empty name`);
+    io.to(at.room).emit('chatking', { newking });
+  });
+
+  on(socket, log, 'newscore', 'object', (p) => {
+    const at = inGameRoom('newscore');
+    if (!at) return;
+    const time = number(p.time, NaN);
+    if (!(time > 0 && time < 1e7)) {
+      log.warn(`"newscore" from ${socket.id} ignored: bad time ${JSON.stringify(p.time)}`);
+      return;
+    }
+    const player = text(p.guid, 64) || text(p.str_nick, 64) || `socket:${socket.id}`;
+    const nick = text(p.str_nick, 15) || text(p.nick, 15) || rooms.infoOf(at.member).nick;
+    store.recordTime({
+      room: at.room,
+      player,
+      nick,
+      time,
+      str_time: text(p.str_time, 16) || time.toFixed(3),
+      score: int(p.score),
+      flag: text(p.flag, 32),
+      rank: text(p.rank, 32),
+    });
+    io.to(at.room).emit('scores', scoresOf(store, at.room));
+    socket.emit('ranking', store.ranking(at.room, player));
+  });
+
+  on(socket, log, 'chatmessage', 'object', (p) => {
+    const at = inGameRoom('chatmessage');
+    if (!at) return;
+    const msg = text(p.msg, 80);
+    if (!msg) return;
+    const nick = text(p.nick, 15) || rooms.infoOf(at.member).nick;
+    io.to(at.room).emit('chatmessage', { msg, nick, numb: String(at.member.numb) });
+  });
+
+  // Reports that need no answer.
+  for (const event of ['updateinfo', 'onlinecheck', 'speed_array']) {
+    on(socket, log, event, 'object', (p) => log.debug(`"${event}" from ${socket.id}: ${Object.keys(p).length} fields`));
+  }
+}
+
+module.exports = { attachPlayEvents, scoresOf };

@@ -1,0 +1,131 @@
+'use strict';
+// The room server: registration, probes, rooms with rosters and poses, the server clock, play
+// events, save documents, and (with --bench) the benchmark events.
+
+const crypto = require('node:crypto');
+const { Server } = require('socket.io');
+const { tolerantParser, on } = require('./socketGuard');
+const { Rooms } = require('./rooms');
+const { roomName, preview } = require('./validate');
+const { attachPlayEvents, scoresOf } = require('./playEvents');
+const { attachSaveData } = require('./saveData');
+const { attachBench } = require('./bench');
+
+// Every connection that still hears the server clock.
+const LIVE = '#live';
+// Largest Socket.IO message accepted; clients send payloads of about 1 MB, which is just
+// above the library's default limit (a bigger message closes the connection).
+const MAX_MESSAGE_BYTES = 4 * 1024 * 1024;
+
+function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
+  const io = new Server(httpServer, {
+    path: '/socket.io/',
+    serveClient: false,
+    pingInterval: options.pingInterval,
+    pingTimeout: options.pingTimeout,
+    maxHttpBufferSize: MAX_MESSAGE_BYTES,
+    parser: tolerantParser(log),
+  });
+
+  io.on('connection', (socket) => {
+    const member = rooms.add(socket.id, crypto.randomInt(1000, 10000));
+    socket.join(LIVE);
+    log.info(`${socket.id} connected (${rooms.total} online)`);
+    socket.emit('register', { id: socket.id });
+
+    on(socket, log, 'pingg', 'any', () => socket.emit('pongg', {}));
+    on(socket, log, 'totalplayer', 'any', () => socket.emit('totalplayer', { res: rooms.total }));
+
+    on(socket, log, 'joinroom', 'object', (p) => {
+      const room = roomName(p.room);
+      if (!room) {
+        log.warn(`"joinroom" from ${socket.id} ignored: bad room name ${preview(p.room)}`);
+        return;
+      }
+      const { previous, same } = rooms.join(socket.id, room);
+      if (previous) {
+        socket.leave(previous);
+        announceLeave(io, previous, socket.id);
+      }
+      if (!same) socket.join(room);
+      socket.emit('connectToRoom', { room });
+      if (same) return;
+      log.info(`${socket.id} joined ${room}${previous ? ` (left ${previous})` : ''}`);
+      if (Rooms.isLobby(room)) {
+        if (!socket.data.adsSent) {
+          socket.data.adsSent = true;
+          socket.emit('adsupdate', ctx.docs.adsUpdate);
+        }
+        return;
+      }
+      const poses = rooms.posesFor(room, socket.id, false);
+      if (poses) socket.emit('playersPos', { res: poses });
+      const king = rooms.room(room).king;
+      if (king) socket.emit('levelcomplete', { res: king });
+      socket.emit('scores', scoresOf(store, room));
+      socket.emit('chatinfo', { info: `${rooms.count(room)} players in ${room}` });
+    });
+
+    on(socket, log, 'playerinfo', 'object', (p) => {
+      if (!rooms.setInfo(socket.id, p)) log.warn(`"playerinfo" from ${socket.id} ignored`);
+    });
+    on(socket, log, 'move', 'object', (p) => {
+      if (!member.room) return;
+      if (!rooms.setPose(socket.id, p)) log.debug(`"move" from ${socket.id} without coordinates`);
+    });
+
+    attachPlayEvents({ on, io, socket, rooms, store, log });
+    attachSaveData({ on, socket, store, log });
+    if (options.bench) attachBench({ on, socket, rooms, log });
+
+    socket.on('disconnect', (reason) => {
+      const previous = rooms.remove(socket.id);
+      if (previous) announceLeave(io, previous, socket.id);
+      log.info(`${socket.id} disconnected (${reason}); ${rooms.total} online`);
+    });
+  });
+
+  const timers = [
+    setInterval(() => io.to(LIVE).emit('servertime', { time: Date.now() / 1000 }), options.serverTimeMs),
+    setInterval(() => roomTick(io, rooms, log), Math.max(1, Math.round(1000 / options.posRateHz))),
+  ];
+
+  return {
+    io,
+    stop() {
+      for (const t of timers) clearInterval(t);
+    },
+  };
+}
+
+function announceLeave(io, room, id) {
+  if (Rooms.isLobby(room)) return;
+  io.to(room).emit('leaveroom', { id });
+  io.to(room).emit('disconnected', { id });
+}
+
+// Fixed-rate room traffic: the roster when it changed, and each member's view of the poses
+// that moved since the last tick (its own entry left out).
+function roomTick(io, rooms, log) {
+  try {
+    for (const room of rooms.rooms.values()) {
+      if (Rooms.isLobby(room.name)) continue;
+      if (room.infoDirty) {
+        room.infoDirty = false;
+        io.to(room.name).emit('playersinfo', { res: rooms.roster(room.name) });
+      }
+      if (room.poseDirty) {
+        for (const id of room.members) {
+          const res = rooms.posesFor(room.name, id, true);
+          const socket = res && io.sockets.sockets.get(id);
+          if (socket && !socket.data.silent) socket.emit('playersPos', { res });
+        }
+        rooms.clearPoseDirty(room.name);
+      }
+    }
+  } catch (e) {
+    log.error(`room tick failed: ${e.stack}`);
+  }
+}
+
+module.exports = { createRoomServer };

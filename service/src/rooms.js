@@ -1,0 +1,194 @@
+'use strict';
+// Room membership, rosters and poses. Pure state: the room server decides what to send.
+
+const { text, int, number, isObject } = require('./validate');
+
+const LOBBY = 'menu';
+
+// Optional roster fields and how to read each; absent fields stay absent (clients have defaults).
+const INFO_FIELDS = {
+  flag_id: (v) => (typeof v === 'string' ? text(v, 32) : undefined),
+  avatar_id: (v) => (typeof v === 'number' ? int(v) : undefined),
+  inv_value: (v) => (typeof v === 'number' ? int(v) : undefined),
+  knife_id: (v) => (typeof v === 'number' ? int(v) : undefined),
+  glove_id: (v) => (typeof v === 'number' ? int(v) : undefined),
+  cape_str: (v) => (typeof v === 'string' ? text(v, 32) : undefined),
+  playereffect_str: (v) => (typeof v === 'string' ? text(v, 32) : undefined),
+};
+
+const POSE_NUMBERS = ['x', 'y', 'z', 'lx', 'ly', 'lz', 'ry', 'rw'];
+
+// What other players see of a "playerinfo" payload; ids such as guid and userid stay private.
+function readPlayerInfo(p, fallbackNick) {
+  const info = {
+    nick: text(p.nick, 15) || fallbackNick,
+    rank_str: text(p.rank_str, 32),
+    rank_id: int(p.rank_id),
+    score: int(p.score),
+  };
+  for (const [key, read] of Object.entries(INFO_FIELDS)) {
+    const v = read(p[key]);
+    if (v !== undefined) info[key] = v;
+  }
+  return info;
+}
+
+// Returns null when the payload holds no usable coordinate.
+function readPose(p) {
+  const pose = {};
+  let any = false;
+  for (const k of POSE_NUMBERS) {
+    if (typeof p[k] === 'number' && Number.isFinite(p[k])) {
+      pose[k] = number(p[k]);
+      any = true;
+    }
+  }
+  if (!any) return null;
+  pose.pr = text(p.pr, 64) || '-';
+  return pose;
+}
+
+class Rooms {
+  constructor() {
+    this.members = new Map(); // socket id -> member
+    this.rooms = new Map(); // room name -> room
+  }
+
+  static isLobby(name) {
+    return name === LOBBY;
+  }
+
+  add(id, numb) {
+    const member = { id, numb, room: null, info: null, pose: null, poseDirty: false, key: null };
+    this.members.set(id, member);
+    return member;
+  }
+
+  get(id) {
+    return this.members.get(id);
+  }
+
+  room(name) {
+    return this.rooms.get(name);
+  }
+
+  // Joining the room one is already in changes nothing. Returns the room left, if any.
+  join(id, name) {
+    const member = this.members.get(id);
+    if (!member) return { previous: null, same: false };
+    if (member.room === name) return { previous: null, same: true };
+    const previous = this.leave(id);
+    let room = this.rooms.get(name);
+    if (!room) {
+      room = { name, members: new Set(), king: null, infoDirty: false, poseDirty: false };
+      this.rooms.set(name, room);
+    }
+    room.members.add(id);
+    room.infoDirty = true;
+    member.room = name;
+    member.pose = null;
+    member.poseDirty = false;
+    return { previous, same: false };
+  }
+
+  leave(id) {
+    const member = this.members.get(id);
+    if (!member || member.room === null) return null;
+    const name = member.room;
+    const room = this.rooms.get(name);
+    member.room = null;
+    if (room) {
+      room.members.delete(id);
+      room.infoDirty = true;
+      if (room.members.size === 0) this.rooms.delete(name);
+    }
+    return name;
+  }
+
+  remove(id) {
+    const previous = this.leave(id);
+    this.members.delete(id);
+    return previous;
+  }
+
+  setInfo(id, payload) {
+    const member = this.members.get(id);
+    if (!member) return null;
+    member.info = readPlayerInfo(payload, this.defaultNick(member));
+    const room = member.room && this.rooms.get(member.room);
+    if (room) room.infoDirty = true;
+    return member.info;
+  }
+
+  setPose(id, payload) {
+    const member = this.members.get(id);
+    if (!member || !member.room) return false;
+    const pose = readPose(payload);
+    if (!pose) return false;
+    member.pose = pose;
+    member.poseDirty = true;
+    this.rooms.get(member.room).poseDirty = true;
+    return true;
+  }
+
+  defaultNick(member) {
+    return `Player${member.numb}`;
+  }
+
+  infoOf(member) {
+    return member.info || { nick: this.defaultNick(member), rank_str: '', rank_id: 0, score: 0 };
+  }
+
+  // "playersinfo" body: every member, keyed by id, also those that sent no description yet,
+  // so their avatars are not dropped by the clients.
+  roster(name) {
+    const room = this.rooms.get(name);
+    const res = {};
+    if (!room) return res;
+    for (const id of room.members) res[id] = this.infoOf(this.members.get(id));
+    return res;
+  }
+
+  // Poses for one recipient, never including its own entry.
+  posesFor(name, recipientId, onlyDirty) {
+    const room = this.rooms.get(name);
+    const res = {};
+    let n = 0;
+    if (!room) return null;
+    for (const id of room.members) {
+      if (id === recipientId) continue;
+      const m = this.members.get(id);
+      if (!m.pose || (onlyDirty && !m.poseDirty)) continue;
+      res[id] = { id, ...m.pose };
+      n++;
+    }
+    return n ? res : null;
+  }
+
+  clearPoseDirty(name) {
+    const room = this.rooms.get(name);
+    if (!room) return;
+    room.poseDirty = false;
+    for (const id of room.members) this.members.get(id).poseDirty = false;
+  }
+
+  // Players per room, lobby left out; rooms in the order they were opened.
+  online() {
+    const out = [];
+    for (const room of this.rooms.values()) {
+      if (!Rooms.isLobby(room.name)) out.push({ map: room.name, online: room.members.size });
+    }
+    return out;
+  }
+
+  count(name) {
+    const room = this.rooms.get(name);
+    return room ? room.members.size : 0;
+  }
+
+  get total() {
+    return this.members.size;
+  }
+}
+
+module.exports = { Rooms, readPlayerInfo, readPose, LOBBY, isObject };

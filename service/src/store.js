@@ -1,0 +1,245 @@
+'use strict';
+// Persistent state in SQLite: save documents per device, room codes, best times, telemetry reports.
+// Every statement is prepared once; outside values only ever travel as bound parameters.
+
+const fs = require('node:fs');
+const path = require('node:path');
+const crypto = require('node:crypto');
+const Database = require('better-sqlite3');
+
+const SCHEMA = `
+CREATE TABLE IF NOT EXISTS savedata (
+  deviceid    TEXT PRIMARY KEY,
+  userid      TEXT NOT NULL UNIQUE,
+  doc         TEXT NOT NULL,
+  toplam_sure REAL NOT NULL,
+  updated     TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS savedata_unreadable (
+  id       INTEGER PRIMARY KEY AUTOINCREMENT,
+  deviceid TEXT NOT NULL,
+  userid   TEXT NOT NULL,
+  doc      TEXT NOT NULL,
+  moved    TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS room_codes (
+  code    INTEGER PRIMARY KEY,
+  server  TEXT NOT NULL,
+  room    TEXT NOT NULL,
+  ipport  TEXT NOT NULL,
+  created TEXT NOT NULL,
+  used    TEXT NOT NULL DEFAULT '',
+  UNIQUE (server, room)
+);
+CREATE TABLE IF NOT EXISTS best_times (
+  room     TEXT NOT NULL,
+  player   TEXT NOT NULL,
+  nick     TEXT NOT NULL,
+  time     REAL NOT NULL,
+  str_time TEXT NOT NULL,
+  score    INTEGER NOT NULL,
+  flag     TEXT NOT NULL,
+  rank     TEXT NOT NULL,
+  updated  TEXT NOT NULL,
+  PRIMARY KEY (room, player)
+);
+CREATE INDEX IF NOT EXISTS best_times_by_time ON best_times (room, time);
+CREATE TABLE IF NOT EXISTS telemetry (
+  id       INTEGER PRIMARY KEY AUTOINCREMENT,
+  tip      TEXT NOT NULL,
+  playerid TEXT NOT NULL,
+  payload  TEXT NOT NULL,
+  created  TEXT NOT NULL
+);
+`;
+
+const CODE_MIN = 10000;
+const CODE_MAX = 99999;
+// A code nobody asked for in a day is free again; live rooms renew theirs every minute.
+const CODE_IDLE_MS = 24 * 3600 * 1000;
+const CODE_PRUNE_EVERY_MS = 60 * 1000;
+const CODE_TRIES = 64;
+
+class Store {
+  // codes: { min, max } of the room-code range (tests use a tiny one).
+  constructor(file, { codes = {} } = {}) {
+    if (file !== ':memory:') fs.mkdirSync(path.dirname(file), { recursive: true });
+    this.db = new Database(file);
+    if (file !== ':memory:') this.db.pragma('journal_mode = WAL');
+    this.db.pragma('busy_timeout = 2000');
+    this.db.exec(SCHEMA);
+    this.#migrate();
+    this.codeMin = codes.min ?? CODE_MIN;
+    this.codeMax = codes.max ?? CODE_MAX;
+    this.lastPrune = 0;
+    this.#prepare();
+  }
+
+  // Files written before room codes had a last-use stamp get the column added.
+  // Runs under a write lock, as another instance may open the same file at the same time.
+  #migrate() {
+    const db = this.db;
+    db.transaction(() => {
+      const columns = db.pragma('table_info(room_codes)').map((c) => c.name);
+      if (!columns.includes('used')) {
+        db.exec("ALTER TABLE room_codes ADD COLUMN used TEXT NOT NULL DEFAULT ''; UPDATE room_codes SET used = created;");
+      }
+      db.exec('CREATE INDEX IF NOT EXISTS room_codes_by_use ON room_codes (used)');
+    }).immediate();
+  }
+
+  #prepare() {
+    const db = this.db;
+    this.q = {
+      saveGet: db.prepare('SELECT userid, doc, toplam_sure, updated FROM savedata WHERE deviceid = ?'),
+      saveInsert: db.prepare('INSERT INTO savedata (deviceid, userid, doc, toplam_sure, updated) VALUES (?, ?, ?, ?, ?)'),
+      saveUpdate: db.prepare('UPDATE savedata SET doc = ?, toplam_sure = ?, updated = ? WHERE deviceid = ?'),
+      saveSetAside: db.prepare('INSERT INTO savedata_unreadable (deviceid, userid, doc, moved) VALUES (?, ?, ?, ?)'),
+      unreadableCount: db.prepare('SELECT COUNT(*) AS n FROM savedata_unreadable WHERE deviceid = ?'),
+      useridTaken: db.prepare('SELECT 1 FROM savedata WHERE userid = ?'),
+      codeByRoom: db.prepare('SELECT code, server, room, ipport, created FROM room_codes WHERE server = ? AND room = ?'),
+      codeGet: db.prepare('SELECT code, server, room, ipport, created FROM room_codes WHERE code = ?'),
+      codeInsert: db.prepare('INSERT OR IGNORE INTO room_codes (code, server, room, ipport, created, used) VALUES (?, ?, ?, ?, ?, ?)'),
+      codeTouch: db.prepare('UPDATE room_codes SET ipport = ?, used = ? WHERE code = ?'),
+      codePrune: db.prepare('DELETE FROM room_codes WHERE used < ?'),
+      codeOldest: db.prepare('SELECT code FROM room_codes ORDER BY used ASC, code ASC LIMIT 1'),
+      codeDelete: db.prepare('DELETE FROM room_codes WHERE code = ?'),
+      bestGet: db.prepare('SELECT time FROM best_times WHERE room = ? AND player = ?'),
+      bestUpsert: db.prepare(`INSERT INTO best_times (room, player, nick, time, str_time, score, flag, rank, updated)
+        VALUES (@room, @player, @nick, @time, @str_time, @score, @flag, @rank, @updated)
+        ON CONFLICT (room, player) DO UPDATE SET nick = excluded.nick, time = excluded.time,
+          str_time = excluded.str_time, score = excluded.score, flag = excluded.flag,
+          rank = excluded.rank, updated = excluded.updated`),
+      bestTop: db.prepare('SELECT nick, time, str_time, flag, rank FROM best_times WHERE room = ? ORDER BY time ASC, updated ASC LIMIT ?'),
+      bestAhead: db.prepare('SELECT COUNT(*) AS n FROM best_times WHERE room = ? AND time < ?'),
+      bestCount: db.prepare('SELECT COUNT(*) AS n FROM best_times WHERE room = ?'),
+      bestOwn: db.prepare('SELECT time, str_time FROM best_times WHERE room = ? AND player = ?'),
+      telemetryInsert: db.prepare('INSERT INTO telemetry (tip, playerid, payload, created) VALUES (?, ?, ?, ?)'),
+      telemetryCount: db.prepare('SELECT COUNT(*) AS n FROM telemetry WHERE tip = ?'),
+    };
+    this.saveTx = db.transaction((deviceid, doc, ts, now) => this.#save(deviceid, doc, ts, now));
+    this.codeTx = db.transaction((server, room, ipport, now) => this.#code(server, room, ipport, now));
+  }
+
+  // Keeps whichever copy has more play time, so a stale device never overwrites progress.
+  // Returns the stored copy after the merge.
+  saveDocument(deviceid, doc) {
+    const ts = typeof doc.toplam_sure === 'number' && Number.isFinite(doc.toplam_sure) ? doc.toplam_sure : 0;
+    return this.saveTx(deviceid, doc, ts, new Date().toISOString());
+  }
+
+  #save(deviceid, doc, ts, now) {
+    const row = this.q.saveGet.get(deviceid);
+    if (!row) {
+      const userid = this.#newUserid();
+      this.q.saveInsert.run(deviceid, userid, JSON.stringify(doc), ts, now);
+      return { userid, doc, toplam_sure: ts, updated: now, replaced: true };
+    }
+    if (row.toplam_sure > ts) {
+      const kept = readStoredDoc(row.doc);
+      if (kept) return { userid: row.userid, doc: kept, toplam_sure: row.toplam_sure, updated: row.updated, replaced: false };
+      // A stored copy that no longer reads cannot be restored from; it is set aside for an
+      // operator rather than dropped, and the device's own document takes its place.
+      this.q.saveSetAside.run(deviceid, row.userid, row.doc, now);
+      this.q.saveUpdate.run(JSON.stringify(doc), ts, now, deviceid);
+      return { userid: row.userid, doc, toplam_sure: ts, updated: now, replaced: true, setAside: true };
+    }
+    this.q.saveUpdate.run(JSON.stringify(doc), ts, now, deviceid);
+    return { userid: row.userid, doc, toplam_sure: ts, updated: now, replaced: true };
+  }
+
+  loadDocument(deviceid) {
+    const row = this.q.saveGet.get(deviceid);
+    return row ? { userid: row.userid, doc: readStoredDoc(row.doc), toplam_sure: row.toplam_sure, updated: row.updated } : null;
+  }
+
+  unreadableCount(deviceid) {
+    return this.q.unreadableCount.get(deviceid).n;
+  }
+
+  #newUserid() {
+    for (;;) {
+      const id = String(crypto.randomInt(100000000, 1000000000));
+      if (!this.q.useridTaken.get(id)) return id;
+    }
+  }
+
+  // The same room keeps its code while it is asked for; a room that moved to another address
+  // keeps it too. Codes idle for a day are released, and when the range is full the least
+  // recently used code is handed on, so the service never runs out.
+  codeFor(server, room, ipport, nowMs = Date.now()) {
+    return this.codeTx(server, room, ipport, nowMs);
+  }
+
+  #code(server, room, ipport, nowMs) {
+    const now = new Date(nowMs).toISOString();
+    const row = this.q.codeByRoom.get(server, room);
+    if (row) {
+      this.q.codeTouch.run(ipport, now, row.code);
+      row.ipport = ipport;
+      return row;
+    }
+    if (nowMs - this.lastPrune >= CODE_PRUNE_EVERY_MS) {
+      this.lastPrune = nowMs;
+      this.q.codePrune.run(new Date(nowMs - CODE_IDLE_MS).toISOString());
+    }
+    for (let attempt = 0; attempt < CODE_TRIES; attempt++) {
+      const code = crypto.randomInt(this.codeMin, this.codeMax + 1);
+      if (this.q.codeInsert.run(code, server, room, ipport, now, now).changes === 1) {
+        return { code, server, room, ipport, created: now };
+      }
+    }
+    const oldest = this.q.codeOldest.get();
+    if (!oldest) throw new Error('room code range is empty');
+    this.q.codeDelete.run(oldest.code);
+    this.q.codeInsert.run(oldest.code, server, room, ipport, now, now);
+    return { code: oldest.code, server, room, ipport, created: now };
+  }
+
+  roomForCode(code) {
+    return this.q.codeGet.get(code) || null;
+  }
+
+  // Records a finished run; only a faster time replaces the player's best.
+  recordTime(entry) {
+    const old = this.q.bestGet.get(entry.room, entry.player);
+    if (old && old.time <= entry.time) return false;
+    this.q.bestUpsert.run({ ...entry, updated: new Date().toISOString() });
+    return true;
+  }
+
+  topTimes(room, limit) {
+    return this.q.bestTop.all(room, limit);
+  }
+
+  ranking(room, player) {
+    const own = this.q.bestOwn.get(room, player);
+    const count = this.q.bestCount.get(room).n;
+    if (!own) return { room, besttime: '-', rank: 0, count };
+    const ahead = this.q.bestAhead.get(room, own.time).n;
+    return { room, besttime: own.str_time, rank: ahead + 1, count };
+  }
+
+  addTelemetry(tip, playerid, payload) {
+    this.q.telemetryInsert.run(tip, playerid, JSON.stringify(payload), new Date().toISOString());
+  }
+
+  telemetryCount(tip) {
+    return this.q.telemetryCount.get(tip).n;
+  }
+
+  close() {
+    if (this.db.open) this.db.close();
+  }
+}
+
+function readStoredDoc(text) {
+  try {
+    const doc = JSON.parse(text);
+    return doc !== null && typeof doc === 'object' && !Array.isArray(doc) ? doc : null;
+  } catch {
+    return null;
+  }
+}
+
+module.exports = { Store, CODE_MIN, CODE_MAX };
