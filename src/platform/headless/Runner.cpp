@@ -213,7 +213,11 @@ int Runner::RunParsed(const Scenario& scIn, const Options& opt) {
     for (long f = 1; f <= frames; ++f) {
         double tNow = (f - 1) * dt;
         while (next < sc.actions.size() && sc.actions[next].t <= tNow + 1e-9) RunAction(sc.actions[next++]);
-        Engine::Tick(static_cast<float>(dt));
+        if (opt.tick) {
+            if (!opt.tick(static_cast<float>(dt))) break;
+        } else {
+            Engine::Tick(static_cast<float>(dt));
+        }
         double t = f * dt;
         if (sc.trace && f % sc.traceEvery == 0) {
             Json line = Json::object();

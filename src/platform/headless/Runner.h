@@ -47,6 +47,8 @@ public:
         std::optional<int> fps;
         std::ostream* trace = nullptr;  // where frame lines and the summary go
         std::function<void(int frame, double t)> onFrame;  // progress / demo printing
+        // Advances one frame; Engine::Tick unless a window draws the run. False stops the run.
+        std::function<bool(float dt)> tick;
     };
     // Returns the process exit code: 0, or 2 when the scenario is invalid (message on stderr).
     static int Run(const Json& scenarioDoc, const Options& opt);
