@@ -21,11 +21,7 @@
 namespace zelto::app {
 namespace fs = std::filesystem;
 
-std::string DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "zelto").string();
-    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/zelto").string();
-    return "zelto-data";
-}
+std::string DefaultDataDir() { return engine::SqlitePreferenceStore::DefaultFolder().string(); }
 
 bool LoadSettings(const std::string& dataDir, std::string& error) {
     if (!engine::Settings::LoadFile(engine::SceneLoader::ContentPath("config/settings.json"), true, error))

@@ -1,7 +1,9 @@
 #include "persistence/Prefs.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <random>
 
 #include "persistence/CachedPrefs.h"
 #include "platform/core/Log.h"
@@ -29,6 +31,26 @@ std::string Base64(const uint8_t* data, size_t n) {
         out += i + 2 < n ? abc[chunk & 63] : '=';
     }
     return out;
+}
+
+std::array<uint8_t, 16> SystemBytes() {
+    std::array<uint8_t, 16> bytes{};
+    try {
+        std::random_device rd;
+        for (size_t i = 0; i < bytes.size(); i += 4) {
+            uint32_t bits = rd();
+            for (size_t k = 0; k < 4; ++k) bytes[i + k] = static_cast<uint8_t>(bits >> (8 * k));
+        }
+    } catch (const std::exception& e) {
+        // No entropy source: the clock and an address still differ between installs.
+        engine::Log::Warning(std::string("Prefs.Guid: no system random source (") + e.what() + ")");
+        auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+        std::seed_seq seq{static_cast<uint32_t>(now), static_cast<uint32_t>(now >> 32),
+                          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&bytes))};
+        std::mt19937 gen(seq);
+        for (auto& b : bytes) b = static_cast<uint8_t>(gen());
+    }
+    return bytes;
 }
 
 bool Flag(PInt key) { return CachedPrefs::GetInt(key, 0) == 1; }
@@ -128,11 +150,7 @@ void Prefs::ServerNick(std::string_view value) {
 std::string Prefs::Guid() {
     std::string guid = CachedPrefs::GetString(PString::Guid, "");
     if (guid.empty()) {
-        std::array<uint8_t, 16> bytes{};
-        for (size_t i = 0; i < bytes.size(); i += 4) {
-            uint32_t bits = engine::Random::Bits();
-            for (size_t k = 0; k < 4; ++k) bytes[i + k] = static_cast<uint8_t>(bits >> (8 * k));
-        }
+        std::array<uint8_t, 16> bytes = GuidBytes ? GuidBytes() : SystemBytes();
         guid = Base64(bytes.data(), bytes.size());
         CachedPrefs::SetString(PString::Guid, guid);
     }

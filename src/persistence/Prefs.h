@@ -2,6 +2,8 @@
 // Named properties over the preference cache: `Name()` reads, `Name(value)` writes. The stored
 // forms are part of the save format: flags over integer keys are true only for 1, a few are
 // inverted or tri-state, booleans over text keys are "True" / "False".
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,6 +89,9 @@ public:
     static void ServerNick(std::string_view value);
     // The install identifier: Base64 of 16 random bytes, made on first read.
     static std::string Guid();
+    // Where those bytes come from: the operating system's entropy, never the seedable game random
+    // source (a fixed seed would give every install the same identifier). Tests may set it.
+    static inline std::function<std::array<uint8_t, 16>()> GuidBytes;
     static std::string GuidSub();  // its first 12 characters
     static std::string SelectedFlag();
     static void SelectedFlag(std::string_view value);

@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "persistence/CachedPrefs.h"
+#include "session/HaritaBilgi.h"
+#include "session/MapCatalogue.h"
 #include "platform/core/Log.h"
 
 namespace zelto {
@@ -56,9 +58,14 @@ const std::map<ParkourMap, std::string> GameState::ParkourSceneNames = MakeParko
 const std::map<SpeedrunMap, std::string> GameState::SpeedrunSceneNames = SceneTable<zelto::SpeedrunMap>("game");
 const std::map<InfiniteMap, std::string> GameState::InfiniteSceneNames = SceneTable<zelto::InfiniteMap>("infinite");
 
-const HaritaBilgiNames& GameState::MapNames() {
-    if (const HaritaBilgiNames* registered = haritaBilgiNames.get()) return *registered;
-    return MapCatalogue::Default();
+const std::vector<std::string>& GameState::CasualMapNames() {
+    if (const zelto::HaritaBilgi* registered = haritaBilgi.get()) return registered->Isımler;
+    return MapCatalogue::Default().Isımler;
+}
+
+const std::vector<std::string>& GameState::SurfMapNames() {
+    if (const zelto::HaritaBilgi* registered = haritaBilgi.get()) return registered->IsımlerSurf;
+    return MapCatalogue::Default().IsımlerSurf;
 }
 
 bool GameState::SurfModeAnim() { return OyunMode == zelto::OyunMode::Surf || b_SurfModeAnim; }
@@ -107,16 +114,15 @@ bool GameState::NubrelInstalled22() { return CachedPrefs::GetInt(PInt::NubrelIns
 void GameState::NubrelInstalled22(bool value) { CachedPrefs::SetInt(PInt::NubrelInstalled, value ? 1 : 0); }
 
 std::string GameState::ServerMapIsimGetir() {
-    const HaritaBilgiNames& names = MapNames();
     switch (OyunMode) {
         case zelto::OyunMode::Casual: {
-            auto map = MapWord(names.Isımler, mapIdx, "Casual");
+            auto map = MapWord(CasualMapNames(), mapIdx, "Casual");
             if (!map) return "-";
             return "Casual-" + *map + "-" + EnumToString(OyunSeviye);
         }
         case zelto::OyunMode::Competitive: return "Competitive";
         case zelto::OyunMode::Surf: {
-            auto map = MapWord(names.IsımlerSurf, mapIdx, "Surf");
+            auto map = MapWord(SurfMapNames(), mapIdx, "Surf");
             if (!map) return "-";
             return "Surf-" + *map;
         }
@@ -144,16 +150,15 @@ std::optional<std::string> GameState::GetServerMapIsim(std::string_view gameMode
         }
         return std::string(prefix) + "-" + std::string(EnumName(*map));
     };
-    const HaritaBilgiNames& names = MapNames();
     switch (*mode) {
         case zelto::OyunMode::Casual: {
-            auto map = MapWord(names.Isımler, mapidx, "Casual");
+            auto map = MapWord(CasualMapNames(), mapidx, "Casual");
             if (!map) return std::nullopt;
             return "Casual-" + *map + "-" + EnumToString(static_cast<zelto::OyunSeviye>(os));
         }
         case zelto::OyunMode::Competitive: return std::string("Competitive");
         case zelto::OyunMode::Surf: {
-            auto map = MapWord(names.IsımlerSurf, mapidx, "Surf");
+            auto map = MapWord(SurfMapNames(), mapidx, "Surf");
             if (!map) return std::nullopt;
             return "Surf-" + *map;
         }
@@ -178,7 +183,6 @@ std::optional<MapIsimInfoResult> GameState::MapIsimInfo(std::string_view mapisim
     std::string_view prefix = mapisim.substr(0, dash);
     std::string_view rest = mapisim.substr(dash + 1);
     MapIsimInfoResult r;
-    const HaritaBilgiNames& names = MapNames();
 
     if (prefix == "Parkour") {
         auto map = ParseEnum<zelto::ParkourMap>(rest);
@@ -199,7 +203,7 @@ std::optional<MapIsimInfoResult> GameState::MapIsimInfo(std::string_view mapisim
         r.scene = InfiniteSceneNames.at(*map);
         r.mode = zelto::OyunMode::Infinite;
     } else if (prefix == "Surf") {
-        r.idx = IndexOf(names.IsımlerSurf, rest);
+        r.idx = IndexOf(SurfMapNames(), rest);
         r.scene = std::string(SurfSceneName);
         r.mode = zelto::OyunMode::Surf;
     } else if (prefix == "Casual") {
@@ -207,7 +211,7 @@ std::optional<MapIsimInfoResult> GameState::MapIsimInfo(std::string_view mapisim
         if (levelDash == std::string_view::npos) return fail();
         auto seviye = ParseEnum<zelto::OyunSeviye>(rest.substr(levelDash + 1));
         if (!seviye) return fail();
-        r.idx = IndexOf(names.Isımler, rest.substr(0, levelDash));
+        r.idx = IndexOf(CasualMapNames(), rest.substr(0, levelDash));
         r.seviye = *seviye;
         r.scene = std::string(CasualCompetitiveSceneName);
         r.mode = zelto::OyunMode::Casual;

@@ -14,7 +14,6 @@
 
 #include "platform/core/Handle.h"
 #include "session/GameEnums.h"
-#include "session/MapCatalogue.h"
 #include "session/MapInfo.h"
 
 namespace engine {
@@ -123,9 +122,6 @@ public:
     static inline engine::Handle<zelto::MainMenuScript> mainMenuManager;
     static inline engine::Handle<zelto::MainMenuMusic> mainMenuMusic;
     static inline engine::Handle<zelto::HaritaBilgi> haritaBilgi;
-    // The name lists of the registered map catalogue component, registered beside it as
-    // Handle<const HaritaBilgiNames>(&names, Life()). See MapNames().
-    static inline engine::Handle<const HaritaBilgiNames> haritaBilgiNames;
     static inline engine::Handle<zelto::LoadingManager> LoadingManager;
     // The room presence manager; its subsystem supplies the placeholder that sits here until a
     // scene registers a live one.
@@ -170,9 +166,10 @@ public:
     static constexpr std::string_view KutuSceneName = "kutu";
     static constexpr std::string_view WheelSceneName = "wheel";
 
-    // The map name lists: the registered catalogue component's while it lives, else the shipped
-    // catalogue.
-    static const HaritaBilgiNames& MapNames();
+    // The map name lists (Isımler, IsımlerSurf): the registered catalogue component's while it
+    // lives, else the shipped catalogue's.
+    static const std::vector<std::string>& CasualMapNames();
+    static const std::vector<std::string>& SurfMapNames();
 
     // --- Derived properties ----------------------------------------------------------------------
     static bool SurfModeAnim();

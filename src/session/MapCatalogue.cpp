@@ -12,12 +12,13 @@ namespace zelto {
 
 namespace {
 
-std::unique_ptr<HaritaBilgiNames>& Cached() {
-    static std::unique_ptr<HaritaBilgiNames> cached;
+std::unique_ptr<MapCatalogueData>& Cached() {
+    static std::unique_ptr<MapCatalogueData> cached;
     return cached;
 }
 
-bool ReadList(const nlohmann::json& doc, const char* field, std::string_view origin, std::vector<std::string>& out) {
+bool ReadList(const nlohmann::json& doc, const char* field, std::string_view origin, std::vector<std::string>& out,
+              std::vector<std::string>& pictures) {
     auto fail = [&](const std::string& why) {
         engine::Log::Error("Map catalogue " + std::string(origin) + ": \"" + field + "\" " + why);
         return false;
@@ -35,26 +36,33 @@ bool ReadList(const nlohmann::json& doc, const char* field, std::string_view ori
         if (text.find('-') != std::string::npos) return fail(where + " \"" + text + "\" contains \"-\"");
         if (text == MapCatalogue::RandomName) return fail(where + " uses the reserved name \"Random\"");
         if (!seen.insert(text).second) return fail(where + " repeats the name \"" + text + "\"");
+        std::string picture;
+        if (entry.is_object() && entry.contains("picture")) {
+            if (!entry["picture"].is_string()) return fail(where + " \"" + text + "\" has a \"picture\" that is no text");
+            picture = entry["picture"].get<std::string>();
+        }
         out.push_back(std::move(text));
+        pictures.push_back(std::move(picture));
     }
     return true;
 }
 
 }  // namespace
 
-std::optional<HaritaBilgiNames> MapCatalogue::Parse(std::string_view json, std::string_view origin) {
+std::optional<MapCatalogueData> MapCatalogue::Parse(std::string_view json, std::string_view origin) {
     nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Error("Map catalogue " + std::string(origin) + " is not a JSON object");
         return std::nullopt;
     }
-    HaritaBilgiNames names;
-    if (!ReadList(doc, "casual", origin, names.Isımler) || !ReadList(doc, "surf", origin, names.IsımlerSurf))
+    MapCatalogueData names;
+    if (!ReadList(doc, "casual", origin, names.Isımler, names.Resimler) ||
+        !ReadList(doc, "surf", origin, names.IsımlerSurf, names.ResimlerSurf))
         return std::nullopt;
     return names;
 }
 
-std::optional<HaritaBilgiNames> MapCatalogue::Load(const std::filesystem::path& file) {
+std::optional<MapCatalogueData> MapCatalogue::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         engine::Log::Error("Map catalogue " + file.string() + " cannot be read");
@@ -64,9 +72,9 @@ std::optional<HaritaBilgiNames> MapCatalogue::Load(const std::filesystem::path& 
     return Parse(text, file.string());
 }
 
-const HaritaBilgiNames& MapCatalogue::Default() {
+const MapCatalogueData& MapCatalogue::Default() {
     auto& cached = Cached();
-    if (!cached) cached = std::make_unique<HaritaBilgiNames>(Load(Path).value_or(HaritaBilgiNames{}));
+    if (!cached) cached = std::make_unique<MapCatalogueData>(Load(Path).value_or(MapCatalogueData{}));
     return *cached;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The display names of the Casual and Surf maps (index = GameState::mapIdx). The main menu's map
-// catalogue component registers its lists in GameState; everywhere else (the game scene, tools,
-// tests) the catalogue shipped in content/catalogue/maps.json serves.
+// The Casual and Surf maps: display names and picture names (index = GameState::mapIdx). The main
+// menu fills its HaritaBilgi component from here and registers it in GameState; everywhere else
+// (the game scene, tools, tests) the catalogue shipped in content/catalogue/maps.json serves.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,9 +10,11 @@
 
 namespace zelto {
 
-struct HaritaBilgiNames {
-    std::vector<std::string> Isımler;      // Casual maps
-    std::vector<std::string> IsımlerSurf;  // Surf-mode maps
+struct MapCatalogueData {
+    std::vector<std::string> Isımler;       // Casual map names
+    std::vector<std::string> Resimler;      // their pictures; empty = none (the map is not offered)
+    std::vector<std::string> IsımlerSurf;   // Surf-mode map names
+    std::vector<std::string> ResimlerSurf;  // their pictures
 };
 
 class MapCatalogue {
@@ -20,15 +22,16 @@ public:
     // Where the shipped catalogue is read from; the start-up may point it elsewhere.
     static inline std::filesystem::path Path = std::filesystem::path(ZELTO_CONTENT_DIR) / "catalogue" / "maps.json";
 
-    // A catalogue document: {"casual": [{"name": ...}, ...], "surf": [...]}. Names must be non-empty,
+    // A catalogue document: {"casual": [{"name": ..., "picture": ...}, ...], "surf": [...]} (an entry
+    // may also be a bare name, "picture" may be left out). Names must be non-empty,
     // unique within their list, free of "-" (it separates the parts of a room name) and not
     // "Random" (the room of a random selection). A bad document is rejected whole, with a logged
     // error naming `origin` and the entry.
-    static std::optional<HaritaBilgiNames> Parse(std::string_view json, std::string_view origin);
-    static std::optional<HaritaBilgiNames> Load(const std::filesystem::path& file);
+    static std::optional<MapCatalogueData> Parse(std::string_view json, std::string_view origin);
+    static std::optional<MapCatalogueData> Load(const std::filesystem::path& file);
 
     // The shipped catalogue, read from Path on first use; empty lists when it cannot be read.
-    static const HaritaBilgiNames& Default();
+    static const MapCatalogueData& Default();
     static void Forget();  // read Path again on the next use
 
     // The map word of a selection whose map is picked at spawn (mapIdx -1).

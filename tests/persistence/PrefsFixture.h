@@ -19,6 +19,7 @@ protected:
         engine::Random::Seed(1234);
         zelto::GameUtils::NowOverride = nullptr;
         zelto::Prefs::HintShownReset = nullptr;
+        zelto::Prefs::GuidBytes = nullptr;
         zelto::GameState::ServerNick = "Player00000";
         zelto::GameState::ControlTypeCache = zelto::ControlTypes::SplitTouch;
     }

@@ -2,6 +2,7 @@
 #include "persistence/Prefs.h"
 
 #include <regex>
+#include <set>
 
 #include "PrefsFixture.h"
 #include "persistence/CachedPrefs.h"
@@ -153,43 +154,31 @@ TEST_F(PrefsTest, NicknameWritesCutAtFifteenCharacters) {
 }
 
 TEST_F(PrefsTest, GuidIsBase64OfSixteenRandomBytesMadeOnce) {
+    int draws = 0;
+    Prefs::GuidBytes = [&] {
+        ++draws;
+        std::array<uint8_t, 16> b{};
+        for (int i = 0; i < 16; ++i) b[i] = static_cast<uint8_t>(i == 15 ? 0xFF : i);
+        return b;
+    };
     const std::string guid = Prefs::Guid();
-    EXPECT_TRUE(std::regex_match(guid, std::regex("[A-Za-z0-9+/]{22}=="))) << guid;
+    EXPECT_EQ(guid, "AAECAwQFBgcICQoLDA0O/w==");  // standard alphabet, "/" included, two pads
     EXPECT_EQ(store().GetString("Guid"), guid);
     EXPECT_EQ(Prefs::Guid(), guid);
-    EXPECT_EQ(Prefs::GuidSub(), guid.substr(0, 12));
+    EXPECT_EQ(Prefs::GuidSub(), "AAECAwQFBgcI");
+    EXPECT_EQ(draws, 1);  // made once, then read back
+}
 
-    engine::Preferences::Use(nullptr);
-    engine::Random::Seed(99);
-    EXPECT_NE(Prefs::Guid(), guid);  // another seed, another install
-
-    // Known bytes: the first four random words of seed 7, little-endian per word.
-    engine::Preferences::Use(nullptr);
-    engine::Random::Seed(7);
-    uint8_t bytes[16];
-    for (int w = 0; w < 4; ++w) {
-        uint32_t bits = engine::Random::Bits();
-        for (int k = 0; k < 4; ++k) bytes[w * 4 + k] = static_cast<uint8_t>(bits >> (8 * k));
+TEST_F(PrefsTest, GuidsDifferBetweenInstallsWhateverTheGameSeed) {
+    std::set<std::string> made;
+    for (int install = 0; install < 4; ++install) {
+        engine::Preferences::Use(nullptr);
+        engine::Random::Seed(1234);  // the game's random source is seeded alike every time
+        const std::string guid = Prefs::Guid();
+        EXPECT_TRUE(std::regex_match(guid, std::regex("[A-Za-z0-9+/]{22}=="))) << guid;
+        made.insert(guid);
     }
-    engine::Random::Seed(7);
-    const std::string made = Prefs::Guid();
-    // Decode and compare.
-    auto val = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        return c == '+' ? 62 : 63;
-    };
-    std::vector<uint8_t> decoded;
-    for (size_t i = 0; i + 3 < made.size(); i += 4) {
-        uint32_t chunk = (val(made[i]) << 18) | (val(made[i + 1]) << 12);
-        if (made[i + 2] != '=') chunk |= val(made[i + 2]) << 6;
-        if (made[i + 3] != '=') chunk |= val(made[i + 3]);
-        decoded.push_back(static_cast<uint8_t>(chunk >> 16));
-        if (made[i + 2] != '=') decoded.push_back(static_cast<uint8_t>(chunk >> 8));
-        if (made[i + 3] != '=') decoded.push_back(static_cast<uint8_t>(chunk));
-    }
-    EXPECT_EQ(decoded, std::vector<uint8_t>(bytes, bytes + 16));
+    EXPECT_EQ(made.size(), 4u);
 }
 
 TEST_F(PrefsTest, StoredGuidIsKept) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 
 namespace engine {
@@ -82,6 +83,9 @@ struct Installed {
 };
 
 Installed& Current() {
+    // The log is set up first so that it outlives the store, whose closing may still log.
+    static const bool logFirst = (Log::Enabled(), true);
+    (void)logFirst;
     static Installed installed;
     return installed;
 }

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
+#include "platform/prefs/PendingChanges.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +41,9 @@ constexpr int kSchemaVersion = 1;
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
@@ -72,6 +76,11 @@ std::string PercentEncode(const std::string& path) {
 
 bool Writable(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
 
+bool IsCorruption(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
 std::optional<PrefValue> ReadColumn(sqlite3_stmt* stmt, int col, PrefKind kind) {
     int type = sqlite3_column_type(stmt, col);
     switch (kind) {
@@ -103,11 +112,20 @@ std::optional<PrefValue> ReadColumn(sqlite3_stmt* stmt, int col, PrefKind kind) 
 struct SqlitePreferenceStore::Impl {
     fs::path path;
     Mode mode = Mode::Memory;
+    int busyMs = 2000;
     sqlite3* db = nullptr;
     Statement find, set, hasAny, del, delAll, all;
-    MemoryPreferenceStore memory;  // ReadOnly and Memory modes
+    MemoryPreferenceStore memory;   // ReadOnly and Memory modes
+    PendingChanges pending;          // ReadWrite mode: failed changes, oldest first
+    std::string lastError;
 
-    ~Impl() { CloseDb(); }
+    // A last try for changes that still wait (the process is ending).
+    ~Impl() {
+        if (mode == Mode::ReadWrite && !pending.empty() && !Flush())
+            Log::Error("Preferences: " + std::to_string(pending.size()) + " change(s) could not be saved to " +
+                       Where() + ": " + lastError);
+        CloseDb();
+    }
 
     std::string Where() const { return path.string(); }
 
@@ -132,65 +150,61 @@ struct SqlitePreferenceStore::Impl {
         char* err = nullptr;
         int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
         if (rc != SQLITE_OK) {
-            std::string msg = err ? err : sqlite3_errstr(rc);
+            lastError = err ? err : sqlite3_errstr(rc);
             sqlite3_free(err);
-            lastError = msg;
             return false;
         }
         return true;
     }
 
-    std::string lastError;
+    // First column of the first row of `sql`; nothing (lastError set) when it fails.
+    std::optional<std::string> Scalar(const char* sql, int* rcOut = nullptr) {
+        Statement st;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &st.stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st.stmt);
+        if (rcOut) *rcOut = rc;
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st.stmt, 0);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        }
+        if (rc == SQLITE_DONE) return std::string();
+        lastError = sqlite3_errmsg(db);
+        return std::nullopt;
+    }
 
     struct Problem {
-        bool corrupt;  // the file is damaged or not an SQLite file at all
+        bool corrupt;  // the file is damaged, not an SQLite file, or not ours
         std::string text;
     };
 
     // Nothing when the file passes SQLite's structural check.
     std::optional<Problem> CheckIntegrity() {
-        Statement st;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st.stmt, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(st.stmt);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st.stmt, 0);
-            std::string first = t ? reinterpret_cast<const char*>(t) : "";
-            if (first == "ok") return std::nullopt;
-            // The report can run to one line per page; its first finding is enough for the log.
-            std::string brief;
-            size_t pos = 0;
-            while (pos < first.size()) {
-                size_t nl = first.find('\n', pos);
-                std::string line = first.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-                pos = nl == std::string::npos ? first.size() : nl + 1;
-                if (line.rfind("***", 0) != 0 && !line.empty()) {
-                    brief = line.substr(0, 160);
-                    break;
-                }
+        int rc = SQLITE_OK;
+        auto report = Scalar("PRAGMA quick_check", &rc);
+        if (!report) return Problem{IsCorruption(rc), lastError};
+        if (*report == "ok") return std::nullopt;
+        // The report can run to one line per page; its first finding is enough for the log.
+        std::string brief;
+        size_t pos = 0;
+        while (pos < report->size()) {
+            size_t nl = report->find('\n', pos);
+            std::string line = report->substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+            pos = nl == std::string::npos ? report->size() : nl + 1;
+            if (!line.empty() && line.rfind("***", 0) != 0) {
+                brief = line.substr(0, 160);
+                break;
             }
-            return Problem{true, "integrity check: " + brief};
         }
-        return Problem{IsCorruption(rc), sqlite3_errmsg(db)};
+        return Problem{true, "integrity check: " + brief};
     }
 
-    static bool IsCorruption(int rc) {
-        rc &= 0xff;
-        return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
-    }
-
-    bool TableExists(bool& exists) {
-        Statement st;
-        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
-                               -1, &st.stmt, nullptr) != SQLITE_OK) {
-            lastError = sqlite3_errmsg(db);
-            return false;
-        }
-        int rc = sqlite3_step(st.stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            lastError = sqlite3_errmsg(db);
-            return false;
-        }
-        exists = rc == SQLITE_ROW;
+    // Whether the prefs table exists; whether anything else is in the file.
+    bool Inspect(bool& hasTable, bool& hasOthers) {
+        auto ours = Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+        auto every = Scalar("SELECT count(*) FROM sqlite_master");
+        if (!ours || !every) return false;
+        hasTable = *ours != "0";
+        hasOthers = std::stoll(*every) > (hasTable ? 1 : 0);
         return true;
     }
 
@@ -218,50 +232,51 @@ struct SqlitePreferenceStore::Impl {
         return true;
     }
 
-    void OpenReadWrite() {
+    enum class Opened { Ok, Unusable, Failed };  // Unusable: damaged or foreign, never touch it
+
+    Opened OpenReadWrite(std::string& why) {
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
-        if (rc != SQLITE_OK) {
-            std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-            FallBackToMemory("cannot open the preference file: " + msg);
-            return;
-        }
+        auto fail = [&](Opened how, std::string text) {
+            why = std::move(text);
+            CloseDb();
+            return how;
+        };
+        if (rc != SQLITE_OK) return fail(Opened::Failed, std::string("cannot open the preference file: ") +
+                                                             (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, busyMs);
 
         // Nothing is written before the file has proven to be an intact preference file of ours.
         if (auto bad = CheckIntegrity()) {
             if (bad->corrupt)
-                FallBackToMemory("the preference file is corrupt (" + bad->text + "); it is left untouched");
-            else
-                FallBackToMemory("cannot read the preference file: " + bad->text);
-            return;
+                return fail(Opened::Unusable, "the preference file is corrupt (" + bad->text + "); it is left untouched");
+            return fail(Opened::Failed, "cannot read the preference file: " + bad->text);
         }
-        bool exists = false;
-        if (!TableExists(exists)) {
-            FallBackToMemory("cannot read the preference file: " + lastError);
-            return;
-        }
-        if (exists && !Prepare()) {
-            FallBackToMemory("the preference file has an unknown layout (" + lastError + "); it is left untouched");
-            return;
-        }
-        if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA synchronous = NORMAL")) {
-            FallBackToMemory("cannot set up the preference file: " + lastError);
-            return;
-        }
+        bool exists = false, others = false;
+        if (!Inspect(exists, others)) return fail(Opened::Failed, "cannot read the preference file: " + lastError);
+        if (!exists && others)
+            return fail(Opened::Unusable, "the preference file is another program's database; it is left untouched");
+        if (exists && !Prepare())
+            return fail(Opened::Unusable,
+                        "the preference file has an unknown layout (" + lastError + "); it is left untouched");
+        auto journal = Scalar("PRAGMA journal_mode = WAL");
+        if (!journal || !Exec("PRAGMA synchronous = NORMAL"))
+            return fail(Opened::Failed, "cannot set up the preference file: " + lastError);
+        // Another journal is still durable against a crash of the process, only slower.
+        if (*journal != "wal")
+            Log::Warning("Preferences: " + Where() + " keeps the journal mode \"" + *journal + "\"");
         if (!exists) {
             std::string create = std::string(kSchema) + "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
-            if (!Exec(create.c_str()) || !Prepare()) {
-                FallBackToMemory("cannot create the preference table: " + lastError);
-                return;
-            }
+            if (!Exec(create.c_str()) || !Prepare())
+                return fail(Opened::Failed, "cannot create the preference table: " + lastError);
         }
         mode = Mode::ReadWrite;
+        return Opened::Ok;
     }
 
-    // The folder or file cannot be written: serve the file's values from memory.
-    void OpenReadOnlySnapshot() {
+    // The file can be read but not written: serve its values from memory.
+    void OpenReadOnlySnapshot(const std::string& reason) {
         fs::path wal = path;
         wal += "-wal";
         std::error_code ec;
@@ -283,6 +298,7 @@ struct SqlitePreferenceStore::Impl {
                 continue;
             }
             sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, busyMs);
             if (auto bad = CheckIntegrity()) {
                 if (bad->corrupt) {
                     FallBackToMemory("the preference file is corrupt (" + bad->text + "); it is left untouched");
@@ -302,16 +318,16 @@ struct SqlitePreferenceStore::Impl {
             if (hasWal && i > 0)
                 Log::Warning("Preferences: the journal of " + Where() +
                              " could not be read; the newest writes may be missing this session");
-            Log::Error("Preferences: the data folder is read-only (" + Where() +
+            Log::Error("Preferences: " + reason + " (" + Where() +
                        "); stored values are read, but nothing will be saved this session");
             return;
         }
-        FallBackToMemory("cannot read the preference file in a read-only folder: " + lastMsg);
+        FallBackToMemory(reason + ", and reading it failed too: " + lastMsg);
     }
 
     bool ReadAll(std::vector<PreferenceEntry>& out) {
-        bool exists = false;
-        if (!TableExists(exists)) return false;
+        bool exists = false, others = false;
+        if (!Inspect(exists, others)) return false;
         if (!exists) return true;
         Statement st;
         if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key, kind", -1, &st.stmt, nullptr) !=
@@ -344,15 +360,100 @@ struct SqlitePreferenceStore::Impl {
         return true;
     }
 
-    void ReportWriteFailure(std::string_view what) {
-        Log::Error("Preferences: could not save " + std::string(what) + " to " + Where() + ": " + sqlite3_errmsg(db));
-    }
+    // --- Writing -------------------------------------------------------------------------------
 
-    bool Step(sqlite3_stmt* stmt, std::string_view what) {
+    bool Step(sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
-        ReportWriteFailure(what);
+        lastError = sqlite3_errmsg(db);
         return false;
+    }
+
+    bool Write(const PendingChange& op) {
+        switch (op.op) {
+            case PendingChange::Op::Set: {
+                sqlite3_stmt* st = set.stmt;
+                Use use(st);
+                sqlite3_bind_text(st, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_STATIC);
+                sqlite3_bind_int(st, 2, static_cast<int>(op.value.index()));
+                switch (KindOf(op.value)) {
+                    case PrefKind::Int: sqlite3_bind_int(st, 3, std::get<int32_t>(op.value)); break;
+                    case PrefKind::Float: sqlite3_bind_double(st, 3, std::get<float>(op.value)); break;
+                    case PrefKind::String: {
+                        const auto& s = std::get<std::string>(op.value);
+                        sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+                        break;
+                    }
+                }
+                return Step(st);
+            }
+            case PendingChange::Op::Delete: {
+                Use use(del.stmt);
+                sqlite3_bind_text(del.stmt, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_STATIC);
+                return Step(del.stmt);
+            }
+            case PendingChange::Op::DeleteAll: {
+                Use use(delAll.stmt);
+                return Step(delAll.stmt);
+            }
+        }
+        return false;
+    }
+
+    // All waiting changes in one transaction, so the file never holds half of them.
+    bool Flush() {
+        if (!Exec("BEGIN IMMEDIATE")) return false;
+        for (const auto& op : pending.list()) {
+            if (!Write(op)) {
+                std::string err = lastError;
+                Exec("ROLLBACK");
+                lastError = err;
+                return false;
+            }
+        }
+        if (!Exec("COMMIT")) {
+            std::string err = lastError;
+            Exec("ROLLBACK");
+            lastError = err;
+            return false;
+        }
+        Log::Info("Preferences: " + std::to_string(pending.size()) + " unsaved change(s) reached " + Where());
+        pending.clear();
+        return true;
+    }
+
+    void Apply(PendingChange op) {
+        if (pending.empty()) {
+            if (Write(op)) return;
+            Log::Error("Preferences: could not save " + op.Describe() + " to " + Where() + ": " + lastError +
+                       "; it is kept for this session and saved with the next write that succeeds");
+            pending.Add(std::move(op));
+            return;
+        }
+        // Earlier changes wait: this one goes after them, never around them.
+        std::string what = op.Describe();
+        pending.Add(std::move(op));
+        if (!Flush())
+            Log::Error("Preferences: could not save " + what + " to " + Where() + ": " + lastError + "; " +
+                       std::to_string(pending.size()) + " change(s) wait for the next write");
+    }
+
+    std::optional<PrefValue> FileFind(std::string_view key, PrefKind kind) {
+        Use use(find.stmt);
+        sqlite3_bind_text(find.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(find.stmt, 2, static_cast<int>(kind));
+        int rc = sqlite3_step(find.stmt);
+        if (rc == SQLITE_ROW) {
+            auto v = ReadColumn(find.stmt, 0, kind);
+            if (!v)
+                Log::Error("Preferences: stored value of \"" + std::string(key) + "\" (" + PrefKindName(kind) + ") in " +
+                           Where() + " has the wrong form; it reads as the default");
+            return v;
+        }
+        if (rc != SQLITE_DONE)
+            Log::Error("Preferences: cannot read \"" + std::string(key) + "\" from " + Where() + ": " +
+                       sqlite3_errmsg(db));
+        return std::nullopt;
     }
 };
 
@@ -364,29 +465,43 @@ fs::path SqlitePreferenceStore::DefaultFolder() {
     return fs::path("zelto-data");
 }
 
-SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& folder) : impl_(std::make_unique<Impl>()) {
-    impl_->path = folder / "prefs.db";
+SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& folder, std::chrono::milliseconds busyWait)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& d = *impl_;
+    d.path = folder / "prefs.db";
+    d.busyMs = static_cast<int>(std::max<int64_t>(0, busyWait.count()));
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec || !fs::is_directory(folder)) {
-            impl_->FallBackToMemory("cannot create the data folder " + folder.string() + ": " +
-                                    (ec ? ec.message() : std::string("not a folder")));
+            d.FallBackToMemory("cannot create the data folder " + folder.string() + ": " +
+                               (ec ? ec.message() : std::string("not a folder")));
             return;
         }
     }
-    bool fileExists = fs::exists(impl_->path, ec);
-    if (fileExists && !fs::is_regular_file(impl_->path, ec)) {
-        impl_->FallBackToMemory("the preference file is not a regular file");
+    bool fileExists = fs::exists(d.path, ec);
+    if (fileExists && !fs::is_regular_file(d.path, ec)) {
+        d.FallBackToMemory("the preference file is not a regular file");
         return;
     }
-    bool writable = Writable(folder) && (!fileExists || Writable(impl_->path));
-    if (writable) {
-        impl_->OpenReadWrite();
-    } else if (fileExists) {
-        impl_->OpenReadOnlySnapshot();
-    } else {
-        impl_->FallBackToMemory("the data folder is read-only");
+    if (!Writable(folder) || (fileExists && !Writable(d.path))) {
+        if (fileExists)
+            d.OpenReadOnlySnapshot(Writable(folder) ? "the preference file is read-only" : "the data folder is read-only");
+        else
+            d.FallBackToMemory("the data folder is read-only");
+        return;
+    }
+    std::string why;
+    switch (d.OpenReadWrite(why)) {
+        case Impl::Opened::Ok: return;
+        case Impl::Opened::Unusable: d.FallBackToMemory(why); return;
+        case Impl::Opened::Failed:
+            // A file that exists still holds the player's values: read them if at all possible.
+            if (fileExists)
+                d.OpenReadOnlySnapshot(why);
+            else
+                d.FallBackToMemory(why);
+            return;
     }
 }
 
@@ -396,70 +511,42 @@ SqlitePreferenceStore::Mode SqlitePreferenceStore::mode() const { return impl_->
 
 const fs::path& SqlitePreferenceStore::Path() const { return impl_->path; }
 
+size_t SqlitePreferenceStore::UnsavedCount() const { return impl_->pending.size(); }
+
 std::optional<PrefValue> SqlitePreferenceStore::DoFind(std::string_view key, PrefKind kind) const {
     Impl& d = *impl_;
     if (d.mode != Mode::ReadWrite) return d.memory.Find(key, kind);
-    Use use(d.find.stmt);
-    sqlite3_bind_text(d.find.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(d.find.stmt, 2, static_cast<int>(kind));
-    int rc = sqlite3_step(d.find.stmt);
-    if (rc == SQLITE_ROW) {
-        auto v = ReadColumn(d.find.stmt, 0, kind);
-        if (!v)
-            Log::Error("Preferences: stored value of \"" + std::string(key) + "\" (" + PrefKindName(kind) + ") in " +
-                       d.Where() + " has the wrong form; it reads as the default");
-        return v;
-    }
-    if (rc != SQLITE_DONE)
-        Log::Error("Preferences: cannot read \"" + std::string(key) + "\" from " + d.Where() + ": " +
-                   sqlite3_errmsg(d.db));
-    return std::nullopt;
+    if (!d.pending.empty())
+        if (auto p = d.pending.Find(key, kind)) return *p;
+    return d.FileFind(key, kind);
 }
 
 void SqlitePreferenceStore::DoSet(std::string_view key, const PrefValue& value) {
     Impl& d = *impl_;
     if (d.mode != Mode::ReadWrite) {
-        std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int32_t>) d.memory.SetInt(key, v);
-                else if constexpr (std::is_same_v<T, float>) d.memory.SetFloat(key, v);
-                else d.memory.SetString(key, v);
-            },
-            value);
+        SetValue(d.memory, key, value);
         if (d.mode == Mode::ReadOnly)
-            Log::Error("Preferences: " + d.Where() + " is read-only; \"" + std::string(key) +
+            Log::Error("Preferences: " + d.Where() + " cannot be written; \"" + std::string(key) +
                        "\" is kept for this session only");
         return;
     }
-    sqlite3_stmt* st = d.set.stmt;
-    Use use(st);
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
-    switch (KindOf(value)) {
-        case PrefKind::Int: sqlite3_bind_int(st, 3, std::get<int32_t>(value)); break;
-        case PrefKind::Float: sqlite3_bind_double(st, 3, std::get<float>(value)); break;
-        case PrefKind::String: {
-            const auto& s = std::get<std::string>(value);
-            sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-            break;
-        }
-    }
-    d.Step(st, "\"" + std::string(key) + "\"");
+    d.Apply({PendingChange::Op::Set, std::string(key), value});
 }
 
 bool SqlitePreferenceStore::DoHasKey(std::string_view key, std::optional<PrefKind> kind) const {
     Impl& d = *impl_;
     if (d.mode != Mode::ReadWrite) return kind ? d.memory.HasKey(key, *kind) : d.memory.HasKey(key);
-    if (kind) {
-        Use use(d.find.stmt);
-        sqlite3_bind_text(d.find.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(d.find.stmt, 2, static_cast<int>(*kind));
-        return sqlite3_step(d.find.stmt) == SQLITE_ROW;
-    }
-    Use use(d.hasAny.stmt);
-    sqlite3_bind_text(d.hasAny.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    return sqlite3_step(d.hasAny.stmt) == SQLITE_ROW;
+    if (!d.pending.empty())
+        if (auto p = d.pending.Has(key, kind)) return *p;
+    sqlite3_stmt* st = kind ? d.find.stmt : d.hasAny.stmt;
+    Use use(st);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (kind) sqlite3_bind_int(st, 2, static_cast<int>(*kind));
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        Log::Error("Preferences: cannot look up \"" + std::string(key) + "\" in " + d.Where() + ": " +
+                   sqlite3_errmsg(d.db));
+    return rc == SQLITE_ROW;
 }
 
 void SqlitePreferenceStore::DoDeleteKey(std::string_view key) {
@@ -467,13 +554,11 @@ void SqlitePreferenceStore::DoDeleteKey(std::string_view key) {
     if (d.mode != Mode::ReadWrite) {
         d.memory.DeleteKey(key);
         if (d.mode == Mode::ReadOnly)
-            Log::Error("Preferences: " + d.Where() + " is read-only; deleting \"" + std::string(key) +
+            Log::Error("Preferences: " + d.Where() + " cannot be written; deleting \"" + std::string(key) +
                        "\" holds for this session only");
         return;
     }
-    Use use(d.del.stmt);
-    sqlite3_bind_text(d.del.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    d.Step(d.del.stmt, "the deletion of \"" + std::string(key) + "\"");
+    d.Apply({PendingChange::Op::Delete, std::string(key), PrefValue()});
 }
 
 void SqlitePreferenceStore::DoDeleteAll() {
@@ -481,21 +566,22 @@ void SqlitePreferenceStore::DoDeleteAll() {
     if (d.mode != Mode::ReadWrite) {
         d.memory.DeleteAll();
         if (d.mode == Mode::ReadOnly)
-            Log::Error("Preferences: " + d.Where() + " is read-only; erasing all keys holds for this session only");
+            Log::Error("Preferences: " + d.Where() + " cannot be written; erasing all keys holds for this session only");
         return;
     }
-    Use use(d.delAll.stmt);
-    d.Step(d.delAll.stmt, "the erasure of all keys");
+    d.Apply({PendingChange::Op::DeleteAll, std::string(), PrefValue()});
 }
 
 std::vector<PreferenceEntry> SqlitePreferenceStore::DoEntries() const {
     Impl& d = *impl_;
     if (d.mode != Mode::ReadWrite) return d.memory.Entries();
     std::vector<PreferenceEntry> out;
-    Use use(d.all.stmt);
-    if (!d.Collect(d.all.stmt, out))
-        Log::Error("Preferences: cannot list the keys of " + d.Where() + ": " + d.lastError);
-    return out;
+    {
+        Use use(d.all.stmt);
+        if (!d.Collect(d.all.stmt, out))
+            Log::Error("Preferences: cannot list the keys of " + d.Where() + ": " + d.lastError);
+    }
+    return d.pending.Over(std::move(out));
 }
 
 }  // namespace engine

@@ -4,8 +4,12 @@
 // loses nothing (see the .cpp for the journal and sync choice).
 //
 // A file that cannot be used never costs the player data: a corrupt or foreign file is left
-// exactly as it is and the store runs from memory for this session; a read-only folder serves the
-// existing file's values (writes stay in memory and log an error). Both cases log the path.
+// exactly as it is and the store runs from memory for this session; a file that can be read but
+// not written (read-only folder, locked or unwritable file) serves its values, and writes stay in
+// memory with a logged error. A write that fails later (disk full, lock held elsewhere) is kept
+// in memory, seen by every read, and saved with the next write that gets through. Every case
+// logs the path.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -21,8 +25,10 @@ public:
         Memory,     // the file could not be used; nothing is saved this session
     };
 
-    // `folder` holds prefs.db; it is created when missing.
-    explicit SqlitePreferenceStore(const std::filesystem::path& folder = DefaultFolder());
+    // `folder` holds prefs.db; it is created when missing. `busyWait` bounds how long a write
+    // waits for a lock held by another process before it counts as failed.
+    explicit SqlitePreferenceStore(const std::filesystem::path& folder = DefaultFolder(),
+                                   std::chrono::milliseconds busyWait = std::chrono::milliseconds(2000));
     ~SqlitePreferenceStore() override;
 
     // $XDG_DATA_HOME/zelto, else ~/.local/share/zelto (else ./zelto-data when HOME is unset).
@@ -31,6 +37,8 @@ public:
     Mode mode() const;
     const std::filesystem::path& Path() const;  // the prefs.db file
     bool Persistent() const override { return mode() == Mode::ReadWrite; }
+    // Writes (and deletions) that failed and wait for the next chance to reach the file.
+    size_t UnsavedCount() const;
 
 protected:
     std::optional<PrefValue> DoFind(std::string_view key, PrefKind kind) const override;

@@ -1,0 +1,12 @@
+#include "session/HaritaBilgi.h"
+
+namespace zelto {
+
+void HaritaBilgi::Fill(const MapCatalogueData& data) {
+    Isımler = data.Isımler;
+    Resimler = data.Resimler;
+    IsımlerSurf = data.IsımlerSurf;
+    ResimlerSurf = data.ResimlerSurf;
+}
+
+}  // namespace zelto
