@@ -2,10 +2,13 @@
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <cstdio>
+#include <random>
 #include <iostream>
 #include <sstream>
 
 #include "app/App.h"
+#include "app/Desktop.h"
+#include "platform/core/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -63,10 +66,20 @@ int main(int argc, char** argv) {
     cli.add_option("--set", sets, "override a setting: key=value (repeatable)");
     cli.add_flag("--narrate", narrate, "print what happens in plain words instead of the trace");
     cli.add_flag("--list-settings", listSettings, "print every setting with its value and source");
-    bool probeDesktop = false;
+    bool probeDesktop = false, touch = false, fullscreen = false;
+    std::string screenshot, startScene;
+    double quitAfter = -1;
+    cli.add_flag("--touch", touch, "the mouse acts as a finger; the phone control schemes are shown");
+    cli.add_flag("--fullscreen", fullscreen, "start in fullscreen (F11 toggles)");
+    cli.add_option("--screenshot", screenshot, "save the last frame as a PNG before quitting");
+    cli.add_option("--quit-after", quitAfter, "quit after this many seconds");
+    cli.add_option("--scene", startScene, "start in this scene instead of the start-up chain");
     cli.add_flag("--probe-desktop", probeDesktop, "exit 0 when a window can be opened here")->group("");
     CLI11_PARSE(cli, argc, argv);
-    if (probeDesktop) return 1;  // the desktop client is not part of this build yet
+    if (probeDesktop) {
+        std::string why;
+        return zelto::app::DesktopAvailable(why) ? 0 : 1;
+    }
 
     std::string dir = dataDir;
     if (!headless && dir.empty()) dir = zelto::app::DefaultDataDir();
@@ -88,9 +101,33 @@ int main(int argc, char** argv) {
     }
 
     if (!headless) {
-        std::cerr << "zelto: the desktop client is not part of this build yet; run with --headless "
-                     "(see README.md)\n";
-        return 1;
+        std::string why;
+        if (!zelto::app::DesktopAvailable(why)) {
+            std::cerr << "zelto: no window can be opened here (" << why
+                      << ").\nzelto: play without a window with `zelto --headless --scenario FILE` (see README.md)\n";
+            return 1;
+        }
+        engine::Random::Seed(std::random_device{}());
+        zelto::app::OpenPreferences(dir);
+        zelto::app::RegisterAll();
+        zelto::app::DesktopArgs da;
+        da.dataDir = dir;
+        da.touch = touch;
+        da.fullscreen = fullscreen;
+        da.screenshot = screenshot;
+        da.quitAfter = quitAfter;
+        da.startScene = startScene;
+        if (!scenarioPath.empty()) {
+            engine::Json doc;
+            engine::Scenario sc;
+            if (!engine::SceneLoader::ReadJsonFile(scenarioPath, doc, err) ||
+                !engine::ParseScenario(doc, engine::Runner::Vocabulary(), sc, err)) {
+                std::cerr << "zelto: invalid scenario: " << err << "\n";
+                return 2;
+            }
+            da.scenario = sc;
+        }
+        return zelto::app::RunDesktop(da);
     }
 
     // Headless runs keep saves in memory unless a data folder is named, so a scenario never

@@ -1,0 +1,94 @@
+#include "app/Desktop.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/headless/Runner.h"
+
+#ifdef ZELTO_HAS_DESKTOP
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/DesktopHooks.h"
+#endif
+
+namespace zelto::app {
+namespace fs = std::filesystem;
+
+#ifndef ZELTO_HAS_DESKTOP
+bool DesktopAvailable(std::string& why) {
+    why = "this build has no desktop client (SDL2, OpenGL, GLEW or Dear ImGui were missing)";
+    return false;
+}
+int RunDesktop(const DesktopArgs&) {
+    std::cerr << "zelto: this build has no desktop client; run `zelto --headless`\n";
+    return 1;
+}
+#else
+
+bool DesktopAvailable(std::string& why) { return engine::DesktopWindow::CanOpen(why); }
+
+namespace {
+std::string ShotName(const std::string& dir) {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    fs::path p = fs::path(dir.empty() ? "." : dir) / "screenshots";
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    std::string base = (p / ("zelto-" + std::string(stamp))).string();
+    std::string name = base + ".png";
+    for (int i = 2; fs::exists(name, ec); ++i) name = base + "-" + std::to_string(i) + ".png";
+    return name;
+}
+}  // namespace
+
+int RunDesktop(const DesktopArgs& args) {
+    engine::DesktopWindow window;
+    engine::DesktopOptions opt;
+    opt.touch = args.touch;
+    opt.fullscreen = args.fullscreen;
+    std::string err;
+    if (!window.Open(opt, err)) {
+        std::cerr << "zelto: " << err << "\nzelto: no window can be opened here; run `zelto --headless` instead\n";
+        return 1;
+    }
+    window.keepLastFrame = !args.screenshot.empty();
+    engine::InstallDesktopHooks(window);
+    window.onScreenshot = [&](const std::vector<uint8_t>& rgba, int w, int h) {
+        std::string path = ShotName(args.dataDir);
+        if (engine::WritePng(path, rgba, w, h, err)) engine::Log::Info("screenshot saved to " + path);
+        else engine::Log::Error("screenshot not saved: " + err);
+    };
+
+    int rc = 0;
+    if (args.scenario) {
+        engine::Runner::Options ro;
+        std::ostringstream sink;
+        ro.trace = &sink;
+        if (args.quitAfter >= 0) ro.seconds = args.quitAfter;
+        ro.tick = [&](float dt) { return window.Frame(dt); };
+        rc = engine::Runner::RunParsed(*args.scenario, ro);
+    } else {
+        if (!args.startScene.empty()) engine::SceneManager::LoadScene(args.startScene);
+        else if (engine::Runner::Hooks().startup) engine::Runner::Hooks().startup();
+        window.Run(args.quitAfter);
+    }
+    if (!args.screenshot.empty()) {
+        int w = 0, h = 0;
+        auto px = window.Capture(w, h);
+        if (!engine::WritePng(args.screenshot, px, w, h, err)) {
+            std::cerr << "zelto: screenshot: " << err << "\n";
+            rc = rc ? rc : 1;
+        }
+    }
+    engine::Engine::Reset();
+    return rc;
+}
+#endif
+
+}  // namespace zelto::app
