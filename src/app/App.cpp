@@ -16,7 +16,10 @@
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "platform/media/MediaComponents.h"
+#include "platform/services/Services.h"
 #include "session/GameState.h"
+#include "Version.h"
 
 namespace zelto::app {
 namespace fs = std::filesystem;
@@ -26,12 +29,8 @@ std::string DefaultDataDir() { return engine::SqlitePreferenceStore::DefaultFold
 bool LoadSettings(const std::string& dataDir, std::string& error) {
     if (!engine::Settings::LoadFile(engine::SceneLoader::ContentPath("config/settings.json"), true, error))
         return false;
-    // Settings the game declares beyond the deployment file.
-    engine::Settings::Declare("ads.ready", true, "whether the desktop ads report an advertisement ready");
-    engine::Settings::Declare("ads.seconds", 5, "length of the desktop house advertisement in seconds");
-    engine::Settings::Declare("player.id", "local-player", "local platform account id (desktop sign-in)");
-    engine::Settings::Declare("player.name", "Player", "local platform account name (desktop sign-in)");
-    engine::Settings::Declare("player.signInFails", false, "make the desktop platform sign-in fail");
+    // Settings of the platform services (sign-in, ads, sharing) beyond the deployment file.
+    engine::Services::DeclareSettings();
     if (!dataDir.empty()) {
         fs::path local = fs::path(dataDir) / "settings.json";
         std::error_code ec;
@@ -43,6 +42,16 @@ bool LoadSettings(const std::string& dataDir, std::string& error) {
     }
     engine::Settings::LoadEnvironment();
     return true;
+}
+
+void InstallServices(const std::string& dataDir, bool headless) {
+    if (headless) {
+        // A scenario never starts other programs.
+        std::string err;
+        engine::Settings::Set("system.openExternal", false, "headless", err);
+        engine::Settings::Set("share.open", false, "headless", err);
+    }
+    engine::Services::InstallDesktop({dataDir, {AppVersion(), "com.zelto.bhop", "Zelto"}});
 }
 
 void OpenPreferences(const std::string& dataDir) {
@@ -89,6 +98,7 @@ void RegisterAll() {
     if (done) return;
     done = true;
     engine::Input::Install();
+    engine::RegisterMediaComponents();
     GameState::ActiveSceneName = [] {
         engine::Scene* s = engine::SceneManager::GetActiveScene();
         return s ? s->name() : std::string();

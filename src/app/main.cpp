@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         }
         engine::Random::Seed(std::random_device{}());
         zelto::app::OpenPreferences(dir);
+        zelto::app::InstallServices(dir, false);
         zelto::app::RegisterAll();
         zelto::app::DesktopArgs da;
         da.dataDir = dir;
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
     // Headless runs keep saves in memory unless a data folder is named, so a scenario never
     // touches the player's own progress.
     zelto::app::OpenPreferences(dataDir);
+    zelto::app::InstallServices(dataDir, true);
     zelto::app::RegisterAll();
     engine::Log::Console(false);
 

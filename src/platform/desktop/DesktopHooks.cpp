@@ -1,6 +1,13 @@
 #include "platform/desktop/DesktopHooks.h"
 
+#include <imgui.h>
+
+#include <cmath>
+#include <cstdio>
+
 #include "platform/core/Log.h"
+#include "platform/services/Ads.h"
+#include "platform/services/Services.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/SdlAudioBackend.h"
@@ -11,8 +18,8 @@
 namespace engine {
 namespace {
 
-Image ToRgb(const std::vector<uint8_t>& rgba, int w, int h) {
-    Image img;
+Picture ToRgb(const std::vector<uint8_t>& rgba, int w, int h) {
+    Picture img;
     img.width = w;
     img.height = h;
     img.rgb.resize(static_cast<size_t>(w) * h * 3);
@@ -24,7 +31,7 @@ Image ToRgb(const std::vector<uint8_t>& rgba, int w, int h) {
 class GlGrabber : public FrameGrabber {
 public:
     explicit GlGrabber(DesktopWindow& w) : w_(w) {}
-    bool Grab(Image& out, std::string& error) override {
+    bool Grab(Picture& out, std::string& error) override {
         int w = 0, h = 0;
         auto px = w_.Capture(w, h);
         if (px.empty()) {
@@ -39,11 +46,35 @@ private:
     DesktopWindow& w_;
 };
 
+// The house advertisement of the desktop ads, over everything while it runs.
+void DrawAdOverlays(int w, int h) {
+    for (AdNetwork n : {AdNetwork::Mediation, AdNetwork::Second}) {
+        auto* ads = dynamic_cast<DesktopAds*>(&Services::Ads(n));
+        if (!ads || !ads->overlay().visible) continue;
+        const auto& o = ads->overlay();
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        dl->AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(w), static_cast<float>(h)), IM_COL32(15, 18, 30, 235));
+        char line[128];
+        std::snprintf(line, sizeof line, "%s  %d", o.kind == AdKind::Rewarded ? "Rewarded video" : "Advertisement",
+                      static_cast<int>(std::ceil(o.secondsLeft)));
+        ImFont* f = ImGui::GetFont();
+        float px = h / 14.0f;
+        ImVec2 sz = f->CalcTextSizeA(px, 1e9f, 0, line);
+        dl->AddText(f, px, ImVec2((w - sz.x) / 2, (h - sz.y) / 2), IM_COL32(255, 255, 255, 255), line);
+        const char* sub = "Zelto - play the next map";
+        ImVec2 s2 = f->CalcTextSizeA(px / 2, 1e9f, 0, sub);
+        dl->AddText(f, px / 2, ImVec2((w - s2.x) / 2, (h + sz.y) / 2 + px / 2), IM_COL32(200, 210, 255, 255), sub);
+    }
+}
+
 }  // namespace
 
 void InstallDesktopHooks(DesktopWindow& window, std::function<bool()> canLook) {
     UiDrawerInit();
-    DesktopWindow::SetOverlay([](int w, int h) { UiDraw(w, h); });
+    DesktopWindow::SetOverlay([](int w, int h) {
+        UiDraw(w, h);
+        DrawAdOverlays(w, h);
+    });
     std::string err;
     if (auto audio = CreateSdlAudioBackend(err)) Audio::UseBackend(std::move(audio));
     else Log::Warning("no sound: " + err);
