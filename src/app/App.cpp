@@ -18,6 +18,7 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/media/MediaComponents.h"
 #include "platform/services/Services.h"
+#include "platform/ui/UI.h"
 #include "session/GameState.h"
 #include "Version.h"
 
@@ -79,6 +80,8 @@ void RegisterRunner() {
         return StateBinding::Set(k, v, err);
     };
     h.summaryState = [] { return StateBinding::Summary(); };
+    h.click = [](const std::string& target, std::string& why) { return engine::UI::Click(target, why); };
+    h.press = [](const std::string& target, bool down, std::string& why) { return engine::UI::PressByName(target, down, why); };
     h.applySettings = [](const engine::Json& s, std::string& err) {
         return engine::Settings::Apply(s, "scenario", err);
     };
@@ -99,6 +102,7 @@ void RegisterAll() {
     done = true;
     engine::Input::Install();
     engine::RegisterMediaComponents();
+    engine::UI::RegisterContent();
     GameState::ActiveSceneName = [] {
         engine::Scene* s = engine::SceneManager::GetActiveScene();
         return s ? s->name() : std::string();

@@ -85,6 +85,10 @@ void DrawLabel(ImDrawList* dl, const Text& t, const ImVec2& tl, const ImVec2& br
         for (auto& p : l.parts) {
             float px = p.style.size * scale;
             ImU32 c = Col(p.style.color, alpha);
+            // A soft shadow keeps labels readable over bright skies and floors.
+            float sh = std::max(1.0f, px / 22);
+            ImU32 shade = IM_COL32(0, 0, 0, static_cast<int>(110 * alpha * p.style.color.a));
+            dl->AddText(font, px, ImVec2(x + sh, y + sh + (l.height - px * 1.15f)), shade, p.text.c_str());
             dl->AddText(font, px, ImVec2(x, y + (l.height - px * 1.15f)), c, p.text.c_str());
             if (p.style.bold) dl->AddText(font, px, ImVec2(x + std::max(1.0f, px / 24), y + (l.height - px * 1.15f)), c, p.text.c_str());
             x += p.width;
