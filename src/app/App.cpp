@@ -19,6 +19,7 @@
 #include "platform/media/MediaComponents.h"
 #include "platform/services/Services.h"
 #include "platform/ui/UI.h"
+#include "economy/EconomyRegistration.h"
 #include "session/GameState.h"
 #include "Version.h"
 
@@ -103,6 +104,8 @@ void RegisterAll() {
     engine::Input::Install();
     engine::RegisterMediaComponents();
     engine::UI::RegisterContent();
+    zelto::RegisterEconomy();
+    zelto::RegisterEconomyTrace();
     GameState::ActiveSceneName = [] {
         engine::Scene* s = engine::SceneManager::GetActiveScene();
         return s ? s->name() : std::string();

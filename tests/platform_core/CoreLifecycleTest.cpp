@@ -158,3 +158,26 @@ TEST_F(Lifecycle, FindByNameTagTypeAndInactive) {
     EXPECT_EQ(a->GetComponentInChildren<Recorder>(), b->GetComponent<Recorder>());
     EXPECT_EQ(a->transform().Find("Beta"), &b->transform());
 }
+
+namespace {
+// Queued destroys meet objects that go another way first (scene unload, parent destroyed).
+TEST_F(Lifecycle, QueuedDestroysOfObjectsAlreadyGoneAreDropped) {
+    SceneManager::Register("q", [](Scene&) {});
+    SceneManager::LoadSceneImmediate("q");
+    auto* parent = GameObject::Create("parent");
+    auto* child = GameObject::Create("child", &parent->transform());
+    auto* other = GameObject::Create("other");
+    auto* rec = other->AddComponent<Recorder>();
+    Handle<GameObject> hc(child);
+    GameObject::Destroy(child);
+    GameObject::Destroy(parent);  // takes the queued child with it
+    GameObject::Destroy(rec);
+    GameObject::Destroy(other);
+    Engine::Tick(1.0f / 60);
+    EXPECT_FALSE(hc);
+    auto* again = GameObject::Create("again");
+    GameObject::Destroy(again);
+    Engine::Reset();  // the scene goes before the queue is flushed
+    SUCCEED();
+}
+}  // namespace

@@ -125,6 +125,7 @@ void EngineCore::QueueDestroy(Component* c) {
 }
 
 void EngineCore::DestroyComponentNow(Component* c) {
+    if (!destroyComponents_.empty()) std::erase(destroyComponents_, c);
     GameObject& go = c->gameObject();
     CallOnDisable(c);
     CallOnDestroy(c);
@@ -139,6 +140,10 @@ void EngineCore::DestroyComponentNow(Component* c) {
 }
 
 void EngineCore::DestroyObjectNow(GameObject* go) {
+    // Whatever is still queued for this object must not outlive it.
+    if (!destroyObjects_.empty()) std::erase(destroyObjects_, go);
+    if (!destroyComponents_.empty())
+        for (auto& c : go->components_) std::erase(destroyComponents_, c.get());
     // Children go first (a copy: destroying detaches them).
     auto kids = go->transform().children();
     for (auto* ch : kids) DestroyObjectNow(&ch->gameObject());
@@ -165,18 +170,19 @@ void EngineCore::DestroyObjectNow(GameObject* go) {
 }
 
 void EngineCore::FlushDestroys() {
-    // Destroys may queue more destroys (OnDestroy handlers); loop until quiet.
-    for (int guard = 0; guard < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++guard) {
-        auto comps = std::move(destroyComponents_);
-        destroyComponents_.clear();
-        for (Component* c : comps) {
-            // Skip components whose object is going anyway.
-            if (c->gameObject().destroyPending_) continue;
-            DestroyComponentNow(c);
+    // One at a time from the queues: destroying an object takes its children and their queued
+    // entries with it, and OnDestroy handlers may queue more (bounded, in case they never stop).
+    for (int guard = 0; guard < 100000 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++guard) {
+        if (!destroyComponents_.empty()) {
+            Component* c = destroyComponents_.front();
+            destroyComponents_.erase(destroyComponents_.begin());
+            // Components whose object is going anyway go with it.
+            if (!c->gameObject().destroyPending_) DestroyComponentNow(c);
+            continue;
         }
-        auto objs = std::move(destroyObjects_);
-        destroyObjects_.clear();
-        for (GameObject* go : objs) DestroyObjectNow(go);
+        GameObject* go = destroyObjects_.front();
+        destroyObjects_.erase(destroyObjects_.begin());
+        DestroyObjectNow(go);
     }
 }
 

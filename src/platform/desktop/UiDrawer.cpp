@@ -128,6 +128,56 @@ void DrawFilled(ImDrawList* dl, const Image& im, ImVec2 tl, ImVec2 br, ImU32 c) 
     }
 }
 
+// Pictures are named, not shipped: a name gets a stable colour of its own and, for item pictures,
+// a simple glyph of what it shows, so lists of items read as different things.
+Color SpriteColor(const std::string& name) {
+    uint32_t h = 2166136261u;
+    for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
+    float hue = (h % 360) / 60.0f, sat = 0.45f + (h >> 9) % 30 / 100.0f, val = 0.78f;
+    float c = val * sat, x = c * (1 - std::fabs(std::fmod(hue, 2.0f) - 1)), m = val - c;
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hue)) {
+        case 0: r = c, g = x; break;
+        case 1: r = x, g = c; break;
+        case 2: g = c, b = x; break;
+        case 3: g = x, b = c; break;
+        case 4: r = x, b = c; break;
+        default: r = c, b = x; break;
+    }
+    return {r + m, g + m, b + m, 1};
+}
+
+void DrawSprite(ImDrawList* dl, const Image& im, ImVec2 tl, ImVec2 br, float alpha) {
+    Color tint = im.color();
+    Color base = SpriteColor(im.sprite());
+    Color top{base.r * tint.r, base.g * tint.g, base.b * tint.b, tint.a};
+    Color bottom{top.r * 0.7f, top.g * 0.7f, top.b * 0.7f, tint.a};
+    ImU32 t = Col(top, alpha), b = Col(bottom, alpha);
+    dl->AddRectFilledMultiColor(tl, br, t, t, b, b);
+    const std::string& n = im.sprite();
+    float w = br.x - tl.x, h = br.y - tl.y, cx = (tl.x + br.x) / 2, cy = (tl.y + br.y) / 2, u = std::min(w, h) / 2;
+    ImU32 ink = IM_COL32(255, 255, 255, static_cast<int>(200 * alpha * tint.a));
+    ImU32 dark = IM_COL32(30, 30, 40, static_cast<int>(200 * alpha * tint.a));
+    if (u < 8) return;
+    if (n.rfind("knife", 0) == 0) {
+        ImVec2 blade[4] = {ImVec2(cx - u * 0.7f, cy + u * 0.15f), ImVec2(cx + u * 0.75f, cy - u * 0.45f),
+                           ImVec2(cx + u * 0.55f, cy - u * 0.05f), ImVec2(cx - u * 0.2f, cy + u * 0.2f)};
+        dl->AddConvexPolyFilled(blade, 4, ink);
+        dl->AddLine(ImVec2(cx - u * 0.75f, cy + u * 0.2f), ImVec2(cx - u * 0.45f, cy + u * 0.55f), dark, u * 0.22f);
+    } else if (n.rfind("glove", 0) == 0) {
+        dl->AddRectFilled(ImVec2(cx - u * 0.4f, cy - u * 0.1f), ImVec2(cx + u * 0.4f, cy + u * 0.6f), ink, u * 0.2f);
+        for (int f = 0; f < 4; ++f)
+            dl->AddRectFilled(ImVec2(cx - u * 0.4f + f * u * 0.21f, cy - u * 0.6f), ImVec2(cx - u * 0.24f + f * u * 0.21f, cy), ink, u * 0.08f);
+    } else if (n.rfind("cape", 0) == 0) {
+        ImVec2 cape[4] = {ImVec2(cx - u * 0.35f, cy - u * 0.55f), ImVec2(cx + u * 0.35f, cy - u * 0.55f),
+                          ImVec2(cx + u * 0.6f, cy + u * 0.6f), ImVec2(cx - u * 0.6f, cy + u * 0.6f)};
+        dl->AddConvexPolyFilled(cape, 4, ink);
+    } else if (n.find("coin") != std::string::npos || n.find("zp") != std::string::npos) {
+        dl->AddCircleFilled(ImVec2(cx, cy), u * 0.55f, IM_COL32(255, 205, 60, static_cast<int>(255 * alpha)));
+        dl->AddCircle(ImVec2(cx, cy), u * 0.42f, IM_COL32(190, 140, 20, static_cast<int>(255 * alpha)), 0, u * 0.08f);
+    }
+}
+
 }  // namespace
 
 void UiDrawerInit() {
@@ -155,6 +205,7 @@ void UiDraw(int width, int height) {
         if (auto* im = dynamic_cast<Image*>(it.widget)) {
             ImU32 c = Col(im->color(), it.alpha);
             if (im->type() == Image::Type::Filled) DrawFilled(dl, *im, tl, br, c);
+            else if (!im->sprite().empty()) DrawSprite(dl, *im, tl, br, it.alpha);
             else dl->AddRectFilled(tl, br, c, std::min(8.0f, (br.y - tl.y) * 0.15f));
         } else if (auto* tx = dynamic_cast<Text*>(it.widget)) {
             DrawLabel(dl, *tx, tl, br, scale, it.alpha);

@@ -1,0 +1,108 @@
+#include "economy/EconomyRegistration.h"
+
+#include "economy/InventoryHelpers.h"
+#include "economy/ItemCatalogue.h"
+#include "economy/KutuAcManager.h"
+#include "economy/KutuBicakSahneManager.h"
+#include "economy/KutuScene.h"
+#include "economy/RewardedAdsManagerKutu.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/SceneManager.h"
+#include "platform/headless/Runner.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "session/GameState.h"
+
+namespace zelto {
+
+namespace {
+
+using engine::Json;
+
+Json PrizeJson(const KutuItemBilgi& b) {
+    return Json{{"tip", std::string(EnumName(b.tip))},
+                {"isimBase", b.isimBase},
+                {"isim", b.isim},
+                {"id", b.id},
+                {"zp", b.zp},
+                {"resim", b.resim}};
+}
+
+// A button's label while the button is shown; null while hidden.
+Json ShownLabel(engine::Button* b, engine::Text* t) {
+    if (!b || !b->gameObject().activeInHierarchy()) return nullptr;
+    return t ? Json(t->text()) : Json("");
+}
+
+std::optional<Json> KutuField(const std::string& rest) {
+    KutuAcManager* m = KutuAcManager::i.get();
+    if (!m) return Json(nullptr);
+    RewardedAdsManagerKutu* ads = RewardedAdsManagerKutu::i.get();
+    auto text = [](engine::Text* t) { return t ? Json(t->text()) : Json(nullptr); };
+    if (rest == "header") return text(m->txtHeader.get());
+    if (rest == "coin") return text(m->txtCoin.get());
+    if (rest == "button") return ShownLabel(m->btnKutuAc.get(), m->txtBtnKutuAc.get());
+    if (rest == "button.active") {
+        auto* b = m->btnKutuAc.get();
+        return Json(b && b->gameObject().activeInHierarchy() && b->interactable());
+    }
+    if (rest == "free") return ads ? ShownLabel(ads->btnExtraCase.get(), ads->txtExtraCase.get()) : Json(nullptr);
+    if (rest == "banner") return ads ? ShownLabel(ads->btnBanner.get(), ads->txtBanner.get()) : Json(nullptr);
+    if (rest == "prize") return PrizeJson(m->secilenItem);
+    if (rest == "opening") return Json(m->acik);
+    if (rest == "opened") return Json(m->say_kutu);
+    if (rest == "say_sn") return Json(m->say_sn);
+    if (rest == "toplam_bicak") return Json(m->toplam_bicak);
+    if (rest == "toplam_coin") return Json(m->toplam_coin);
+    if (rest == "toplam_glove") return Json(m->toplam_glove);
+    if (rest == "cesit") return Json(std::string(EnumName(m->cekilis.cesit)));
+    if (rest == "sound") return Json(m->sonSes);
+    if (rest == "cells") {
+        Json a = Json::array();
+        for (auto& h : m->itemler)
+            if (auto* c = h.get()) a.push_back(c->bilgi.isimBase + (c->bilgi.isim.empty() ? "" : " " + c->bilgi.isim));
+        return a;
+    }
+    if (rest == "viewer") {
+        KutuBicakSahneManager* v = m->bicakSahne.get();
+        if (!v || !v->panel || !v->panel->activeInHierarchy()) return Json(nullptr);
+        return Json{{"isim", v->txtIsim ? v->txtIsim->text() : ""},
+                    {"isimBase", v->txtIsimBase ? v->txtIsimBase->text() : ""},
+                    {"model", v->aktifModel},
+                    {"glove", v->eldivenGosteriliyor}};
+    }
+    return Json(nullptr);
+}
+
+}  // namespace
+
+void RegisterEconomy() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::SceneManager::Register(std::string(GameState::KutuSceneName), BuildKutuScene);
+    // Content scenes may carry the catalogue; it is always the shipped one.
+    engine::ComponentRegistry::Register("ItemBilgi", [](engine::GameObject& go, engine::Fields&) -> engine::Component* {
+        return go.AddComponent<ItemBilgi>(ItemCatalogue::Default().items);
+    });
+    engine::ComponentRegistry::Register("ItemBilgiCapeMaterials",
+                                        [](engine::GameObject& go, engine::Fields&) -> engine::Component* {
+                                            auto* c = go.AddComponent<ItemBilgiCapeMaterials>();
+                                            c->MaterialsCape = ItemCatalogue::Default().capeMaterials;
+                                            return c;
+                                        });
+}
+
+void RegisterEconomyTrace() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::Runner::AddTraceField("coin", []() -> std::optional<Json> { return Json(InventoryHelpers::Coin()); });
+    engine::Runner::AddTraceField("inventory", []() -> std::optional<Json> {
+        auto list = InventoryHelpers::ParseInventory(engine::Preferences::Store().GetString("inventory"));
+        return list ? Json(*list) : Json::array();
+    });
+    engine::Runner::AddTracePrefix("kutu.", KutuField);
+}
+
+}  // namespace zelto
