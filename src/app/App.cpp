@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/DevMenu.h"
 #include "app/StateBinding.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -66,6 +67,7 @@ void OpenPreferences(const std::string& dataDir) {
 
 namespace {
 void RegisterScenes() {
+    engine::SceneManager::Register("devmenu", [](engine::Scene& s) { BuildDevMenu(s); });
     // Map scenes are content files; code-built scenes register themselves below.
     engine::SceneManager::SetFallback([](const std::string& name) -> engine::SceneManager::Builder {
         if (!engine::SceneLoader::HasSceneFile(name)) return {};

@@ -8,6 +8,8 @@
 
 #include "app/App.h"
 #include "app/Desktop.h"
+#include "app/DevMenu.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot, "save the last frame as a PNG before quitting");
     cli.add_option("--quit-after", quitAfter, "quit after this many seconds");
     cli.add_option("--scene", startScene, "start in this scene instead of the start-up chain");
+    std::string mapSpec;
+    bool dev = false;
+    cli.add_option("--map", mapSpec, "play MODE:MAP at once (Parkour:Highline, Casual:Harbor, Speedrun:Go, ...)");
+    cli.add_flag("--dev", dev, "open the developer menu: every mode and map");
     cli.add_flag("--probe-desktop", probeDesktop, "exit 0 when a window can be opened here")->group("");
     CLI11_PARSE(cli, argc, argv);
     if (probeDesktop) {
@@ -118,6 +124,15 @@ int main(int argc, char** argv) {
         da.screenshot = screenshot;
         da.quitAfter = quitAfter;
         da.startScene = startScene;
+        if (!mapSpec.empty()) {
+            if (!zelto::app::ApplyMapSelection(mapSpec, err)) {
+                std::cerr << "zelto: --map " << err << "\n";
+                return 2;
+            }
+            da.startScene = "game2";
+        }
+        // Until the start-up chain and main menu exist, the developer menu is the way in.
+        if (dev || (da.startScene.empty() && !engine::SceneManager::Exists("mainmenu"))) da.startScene = "devmenu";
         if (!scenarioPath.empty()) {
             engine::Json doc;
             engine::Scenario sc;

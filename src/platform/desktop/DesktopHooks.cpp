@@ -13,6 +13,8 @@
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/UiDrawer.h"
 #include "platform/media/ScreenCapture.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/UI.h"
 
 namespace engine {
@@ -81,6 +83,14 @@ void InstallDesktopHooks(DesktopWindow& window, std::function<bool()> canLook) {
     ScreenCapture::UseGrabber(std::make_unique<GlGrabber>(window));
     window.onPointer = [](float x, float y, bool) { return UI::IsPointerOverWidget({x, y}); };
     window.canLook = std::move(canLook);
+    window.onWheel = [](float x, float y, float notches) {
+        for (GameObject* go : UI::RaycastAll({x, y}))
+            for (Transform* t = &go->transform(); t; t = t->parent())
+                if (auto* sr = t->gameObject().GetComponent<ScrollRect>()) {
+                    sr->Scroll(notches);
+                    return;
+                }
+    };
 }
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h, std::string& error) {

@@ -142,6 +142,11 @@ bool DesktopWindow::Frame(float dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         I.input->HandleEvent(&e);
+        if (e.type == SDL_MOUSEWHEEL && onWheel && !I.input->pointerLocked()) {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            onWheel(static_cast<float>(mx), static_cast<float>(I.h - 1 - my), static_cast<float>(e.wheel.y));
+        }
         if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.button == SDL_BUTTON_LEFT &&
             !I.input->pointerLocked()) {
             bool down = e.type == SDL_MOUSEBUTTONDOWN;

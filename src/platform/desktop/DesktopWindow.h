@@ -51,6 +51,8 @@ public:
     std::function<void(const std::vector<uint8_t>& rgba, int w, int h)> onScreenshot;
     // Interface presses when not looking around; true when a widget took it.
     std::function<bool(float x, float y, bool down)> onPointer;
+    // Mouse wheel notches over a point (interface scrolling); positive scrolls up.
+    std::function<void(float x, float y, float notches)> onWheel;
     // Whether a click on the world should capture the pointer (a player is in play).
     std::function<bool()> canLook;
 
