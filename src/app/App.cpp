@@ -21,6 +21,11 @@
 #include "platform/services/Services.h"
 #include "platform/ui/UI.h"
 #include "economy/EconomyRegistration.h"
+#include "headless/MovementTrace.h"
+#include "level/SessionContent.h"
+#include "level/objects/LevelObjectContent.h"
+#include "movement/MovementContent.h"
+#include "platform/physics/Physics.h"
 #include "session/GameState.h"
 #include "Version.h"
 
@@ -104,10 +109,21 @@ void RegisterAll() {
     if (done) return;
     done = true;
     engine::Input::Install();
+    engine::Physics::Install();
+    engine::Physics::RegisterContent();
     engine::RegisterMediaComponents();
     engine::UI::RegisterContent();
     zelto::RegisterEconomy();
     zelto::RegisterEconomyTrace();
+    zelto::RegisterMovementContent();
+    zelto::RegisterSessionContent();
+    zelto::RegisterLevelObjectContent();
+    engine::SceneManager::Register("game2", [](engine::Scene& s) { zelto::BuildGame2Scene(s); });
+    {
+        engine::Runner runner;
+        zelto::RegisterMovementTrace(runner);
+        zelto::RegisterSessionTrace(runner);
+    }
     GameState::ActiveSceneName = [] {
         engine::Scene* s = engine::SceneManager::GetActiveScene();
         return s ? s->name() : std::string();

@@ -1,6 +1,7 @@
 // zelto: the desktop client, and with --headless the scenario runner.
 #include <CLI/CLI.hpp>
 #include <fstream>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "app/App.h"
 #include "app/Desktop.h"
 #include "app/DevMenu.h"
+#include "movement/ControlTypesManager.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Random.h"
 #include "platform/core/Engine.h"
@@ -27,6 +29,11 @@ std::string NarratedValue(const std::optional<engine::Json>& v) {
         return buf;
     }
     if (v->is_string()) return v->get<std::string>();
+    if (v->is_array() && !v->empty() && std::all_of(v->begin(), v->end(), [](const engine::Json& e) { return e.is_number(); })) {
+        std::string out = "(";
+        for (size_t i = 0; i < v->size(); ++i) out += (i ? ", " : "") + NarratedValue((*v)[i]);
+        return out + ")";
+    }
     return v->dump();
 }
 
@@ -117,6 +124,8 @@ int main(int argc, char** argv) {
         zelto::app::OpenPreferences(dir);
         zelto::app::InstallServices(dir, false);
         zelto::app::RegisterAll();
+        // Keyboard and mouse play shows no on-screen controls; --touch brings them back.
+        zelto::ControlTypesManager::HideOnScreen = !touch;
         zelto::app::DesktopArgs da;
         da.dataDir = dir;
         da.touch = touch;

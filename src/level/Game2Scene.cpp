@@ -1,0 +1,334 @@
+// The base game scene "game2", built in code: the player prefab, the HUD, the scoreboard and the
+// session manager. The map of the selection is loaded on top of it by the session manager.
+#include <memory>
+#include <string>
+
+#include "level/DeathControlPanel.h"
+#include "level/PlayerDownControl.h"
+#include "level/ScoreManager.h"
+#include "level/SessionContent.h"
+#include "level/TimeManager.h"
+#include "movement/ButonManager.h"
+#include "movement/InputManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Renderer.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/media/Animator.h"
+#include "platform/media/AnimatorController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
+#include "session/GameManager.h"
+#include "session/GameState.h"
+#include "session/MinimapManager.h"
+#include "session/ScoreBoardManager.h"
+
+namespace zelto {
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Anchors (and pivots) by name.
+constexpr Vector2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1}, kCenter{0.5f, 0.5f}, kRight{1, 0.5f},
+    kBottom{0.5f, 0}, kBottomLeft{0, 0};
+
+GameObject* Widget(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                   bool active = true) {
+    GameObject* go = engine::UI::CreateWidget(name, parent, {pos.x, pos.y, size.x, size.y});
+    auto* rt = go->GetComponent<engine::RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->pivot(anchor);
+    if (!active) go->SetActive(false);
+    return go;
+}
+
+engine::Image* Panel(GameObject* go, Color color, const std::string& sprite = {}) {
+    auto* img = go->AddComponent<engine::Image>();
+    img->color(color);
+    img->sprite(sprite);
+    return img;
+}
+
+engine::Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                    const std::string& text, float fontSize, engine::TextAnchor align = engine::TextAnchor::MiddleCenter,
+                    Color color = Color::white()) {
+    GameObject* go = Widget(name, parent, anchor, pos, size);
+    auto* t = go->AddComponent<engine::Text>();
+    t->text(text);
+    t->fontSize(fontSize);
+    t->alignment(align);
+    t->color(color);
+    t->raycastTarget(false);
+    return t;
+}
+
+// A scoreboard button that reaches the navigation buttons of the player's canvas.
+GameObject* NavButton(const std::string& name, Transform* parent, Vector2 pos, const std::string& caption,
+                      const std::string& handler, void (ButonManager::*action)()) {
+    GameObject* go = Widget(name, parent, kBottom, pos, {170, 48});
+    Panel(go, Color{0.15f, 0.55f, 0.95f, 1.0f}, "button");
+    auto* b = go->AddComponent<engine::Button>();
+    b->AddListener(
+        [action, handler] {
+            if (ButonManager* bm = ButonManager::i.get()) (bm->*action)();
+            else engine::Log::Error("scoreboard button " + handler + ": no ButonManager in the scene");
+        },
+        handler);
+    Label("Text", &go->transform(), kCenter, {0, 0}, {170, 48}, caption, 20);
+    return go;
+}
+
+engine::Canvas* MakeCanvas(GameObject* go) {
+    auto* c = go->GetComponent<engine::Canvas>();
+    c->scaleMode(engine::Canvas::ScaleMode::ScaleWithScreenSize);
+    c->referenceResolution({1280, 720});
+    c->matchWidthOrHeight(0.5f);
+    go->GetComponent<engine::RectTransform>()->Stretch();
+    return c;
+}
+
+// The new-rank row's animation: a pop of its scale when "Oynat" fires.
+std::shared_ptr<const engine::AnimatorController> NewRankController() {
+    using namespace engine;
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "Oynat";
+    clip->length = 0.6f;
+    AnimTrack scale;
+    scale.property = AnimProperty::Scale;
+    for (auto [t, s] : {std::pair{0.0f, 0.6f}, std::pair{0.3f, 1.15f}, std::pair{0.6f, 1.0f}}) {
+        AnimKey k;
+        k.time = t;
+        k.v[0] = k.v[1] = s;
+        k.v[2] = 1.0f;
+        scale.keys.push_back(k);
+    }
+    clip->tracks.push_back(scale);
+    auto ctrl = std::make_shared<AnimatorController>();
+    ctrl->name = "PanelNewRank";
+    ctrl->parameters.push_back({"Oynat", AnimParamType::Trigger, 0});
+    AnimLayer layer;
+    layer.name = "Base";
+    layer.states.push_back(AnimState{"Idle", nullptr, 1.0f});
+    layer.states.push_back(AnimState{"Oynat", clip, 1.0f});
+    AnimTransition t;
+    t.from = -1;
+    t.to = 1;
+    t.conditions.push_back({0, AnimConditionMode::If, 0});
+    layer.transitions.push_back(t);
+    ctrl->layers.push_back(std::move(layer));
+    return ctrl;
+}
+
+GameObject* BuildPlayer() {
+    GameObject* player = engine::SceneLoader::InstantiatePrefab("player");
+    if (!player) {
+        engine::Log::Error("game2: the player prefab could not be built, please report to dravik");
+        return nullptr;
+    }
+    player->tag = "Player";
+    if (!player->GetComponent<PlayerDownControl>()) player->AddComponent<PlayerDownControl>();
+    if (InputManager* input = player->GetComponentInChildren<InputManager>(true))
+        input->OnFirstInput.Add([] {
+            if (GameManager* gm = GameState::gameManagerSingle.get()) gm->On_FirstInput();
+        });
+    return player;
+}
+
+}  // namespace
+
+void BuildGame2Scene(engine::Scene& scene) {
+    RegisterSessionContent();
+    scene.environment().sky = "day";
+
+    GameObject* light = GameObject::Create("Directional Light");
+    light->tag = "mainLight";
+    light->transform().eulerAngles({50, -30, 0});
+
+    BuildPlayer();
+
+    // --- HUD ---------------------------------------------------------------------------------------
+    GameObject* hud = engine::UI::CreateCanvas("HUD", 5);
+    MakeCanvas(hud);
+    Transform* h = &hud->transform();
+    engine::Text* timeText = Label("TimeText", h, kTopLeft, {20, -16}, {260, 44}, "00:00.000", 30,
+                                   engine::TextAnchor::UpperLeft);
+    engine::Text* scoreText = Label("ScoreText", h, kTopRight, {-20, -16}, {260, 44}, "0", 30,
+                                    engine::TextAnchor::UpperRight);
+
+    GameObject* feed = Widget("DeathFeed", h, kRight, {-20, 120}, {280, 200});
+    GameObject* feedItem = Widget("DeathItem", &feed->transform(), kTopRight, {0, 0}, {280, 28}, false);
+    auto* feedLine = feedItem->AddComponent<DeathControlPanelItem>();
+    feedLine->txt_namedeath = Label("Text", &feedItem->transform(), kCenter, {0, 0}, {280, 28}, "", 18,
+                                    engine::TextAnchor::MiddleRight, Color{1, 0.4f, 0.4f, 1});
+
+    GameObject* btnEasy = Widget("BadgeEasy", h, kTop, {-70, -70}, {120, 32}, false);
+    Panel(btnEasy, Color{0.2f, 0.75f, 0.3f, 0.9f}, "badge_easy");
+    Label("Text", &btnEasy->transform(), kCenter, {0, 0}, {120, 32}, "EASY", 18);
+    GameObject* btnPro = Widget("BadgePro", h, kTop, {70, -70}, {120, 32}, false);
+    Panel(btnPro, Color{0.85f, 0.25f, 0.2f, 0.9f}, "badge_pro");
+    Label("Text", &btnPro->transform(), kCenter, {0, 0}, {120, 32}, "PRO", 18);
+
+    GameObject* rankedEnd = Widget("PanelRankedEndGame", h, kCenter, {0, 120}, {520, 90}, false);
+    Panel(rankedEnd, Color{0, 0, 0, 0.6f});
+    Label("Text", &rankedEnd->transform(), kCenter, {0, 0}, {520, 90}, "LEVEL COMPLETE", 40);
+    GameObject* crown = Widget("TacAnimasyonu", h, kCenter, {0, 220}, {120, 120}, false);
+    Panel(crown, Color{1, 0.8f, 0.1f, 1}, "crown");
+    GameObject* fbScores = Widget("PanelFbFriendScores", h, kBottomLeft, {20, 20}, {240, 160}, false);
+
+    GameObject* rankPanel = Widget("RankPanel3D", h, kTop, {0, -120}, {420, 150}, false);
+    Panel(rankPanel, Color{0, 0, 0, 0.55f});
+    GameObject* oldRank = Widget("OldRank3D", &rankPanel->transform(), kCenter, {-120, 15}, {80, 80});
+    GameObject* newRank = Widget("NewRank3D", &rankPanel->transform(), kCenter, {120, 15}, {80, 80});
+    auto* oldRankImg = Panel(oldRank, Color::white());
+    auto* newRankImg = Panel(newRank, Color::white());
+    engine::Text* rankText3D = Label("RankText3D", &rankPanel->transform(), kBottom, {0, 10}, {400, 36}, "", 24);
+
+    GameObject* kose = Widget("KingKose", h, kTopLeft, {20, -70}, {300, 30}, true);
+    engine::Text* kingKose = Label("Text", &kose->transform(), kCenter, {0, 0}, {300, 30}, "", 18,
+                                   engine::TextAnchor::MiddleLeft, Color{1, 0.8f, 0, 1});
+    GameObject* orta = Widget("KingOrta", h, kCenter, {0, 60}, {600, 60}, true);
+    engine::Text* kingOrta = Label("Text", &orta->transform(), kCenter, {0, 0}, {600, 60}, "", 36,
+                                   engine::TextAnchor::MiddleCenter, Color{1, 0.8f, 0, 1});
+    GameObject* info = Widget("Info", h, kTop, {0, -160}, {640, 60}, true);
+    Panel(info, Color{0, 0, 0, 0.6f});
+    engine::Text* infoText = Label("Text", &info->transform(), kCenter, {0, 0}, {620, 60}, "", 22);
+
+    GameObject* minimapPnl = Widget("PnlMinimap", h, kBottomLeft, {20, 20}, {200, 200});
+    GameObject* minimapHud = Widget("PnlMinimapHud", &minimapPnl->transform(), kBottomLeft, {0, 0}, {200, 200}, false);
+    Panel(minimapHud, Color{1, 1, 1, 0.9f}, "minimap");
+    GameObject* minimapToggle = Widget("BtnToggleMinimap", &minimapPnl->transform(), kTopLeft, {0, 36}, {120, 32});
+    Panel(minimapToggle, Color{0, 0, 0, 0.5f});
+    Label("Text", &minimapToggle->transform(), kCenter, {0, 0}, {120, 32}, "MAP", 18);
+    auto* toggleBtn = minimapToggle->AddComponent<engine::Button>();
+    toggleBtn->AddListener(
+        [] {
+            if (MinimapManager* m = MinimapManager::i.get()) m->On_ToggleMinimap();
+        },
+        "On_ToggleMinimap");
+
+    // --- Scoreboard --------------------------------------------------------------------------------
+    GameObject* sbCanvas = engine::UI::CreateCanvas("ScoreboardCanvas", 20);
+    MakeCanvas(sbCanvas);
+    GameObject* board = Widget("ScoreBoard", &sbCanvas->transform(), kCenter, {0, 0}, {640, 440});
+    Panel(board, Color{0.08f, 0.09f, 0.12f, 0.92f});
+    Transform* b = &board->transform();
+    GameObject* header = Widget("ScoreBoardBg", b, kTop, {0, 0}, {640, 107});
+    Panel(header, Color{0.14f, 0.16f, 0.22f, 1});
+    engine::Text* nick = Label("Nick", b, kTopLeft, {110, -14}, {300, 30}, "", 22, engine::TextAnchor::MiddleLeft);
+    GameObject* flag = Widget("Flag", b, kTopLeft, {20, -14}, {60, 40});
+    auto* flagImg = Panel(flag, Color::white(), "flag_empty");
+    GameObject* rankImg = Widget("RankImage", b, kTopRight, {-20, -14}, {80, 80});
+    auto* rankImage = Panel(rankImg, Color::white());
+    engine::Text* rankLabel = Label("RankText", b, kTopRight, {-110, -50}, {320, 30}, "", 20,
+                                    engine::TextAnchor::MiddleRight);
+    engine::Text* score = Label("Score", b, kCenter, {0, 90}, {400, 70}, "0", 56);
+    engine::Text* best = Label("BestScore", b, kCenter, {0, 40}, {400, 30}, "BEST SCORE : 0", 20);
+    engine::Text* time = Label("Time", b, kCenter, {0, 8}, {400, 30}, "time: 00:00.000", 20);
+    engine::Text* coin = Label("Coin", b, kCenter, {-90, -28}, {180, 30}, "+0 zp", 20, engine::TextAnchor::MiddleCenter,
+                               Color{1, 0.85f, 0.2f, 1});
+    engine::Text* coinTotal = Label("CoinTotal", b, kCenter, {90, -28}, {180, 30}, "0", 20,
+                                    engine::TextAnchor::MiddleCenter, Color{1, 0.85f, 0.2f, 1});
+    GameObject* newRankRow = Widget("PanelNewRank", b, kCenter, {0, -62}, {400, 30}, false);
+    Label("Text", &newRankRow->transform(), kCenter, {0, 0}, {400, 30}, "NEW RANK!", 22, engine::TextAnchor::MiddleCenter,
+          Color{0.3f, 1, 0.4f, 1});
+    auto* newRankAnim = newRankRow->AddComponent<engine::Animator>();
+    newRankAnim->controller(NewRankController());
+
+    GameObject* ranking = Widget("RankingBox", b, kTopLeft, {20, -60}, {260, 40});
+    engine::Text* bestTimeLbl = Label("LblBestTime", &ranking->transform(), kTopLeft, {0, 0}, {120, 20}, "best time", 14,
+                                      engine::TextAnchor::MiddleLeft);
+    engine::Text* bestTime = Label("BestTime", &ranking->transform(), kTopLeft, {120, 0}, {140, 20}, "", 14,
+                                   engine::TextAnchor::MiddleLeft);
+    engine::Text* rankingText = Label("Ranking", &ranking->transform(), kTopLeft, {0, -20}, {260, 20}, "", 14,
+                                      engine::TextAnchor::MiddleLeft);
+
+    GameObject* buttons = Widget("ScoreboardButtons", b, kBottom, {0, 0}, {640, 80}, false);
+    Transform* bt = &buttons->transform();
+    NavButton("BtnTryAgain", bt, {-200, 16}, "TRY AGAIN", "OnTryAgain", &ButonManager::OnTryAgain);
+    NavButton("BtnRandom", bt, {0, 16}, "RANDOM MAP", "OnRandomClicked", &ButonManager::OnRandomClicked);
+    NavButton("BtnMenu", bt, {200, 16}, "MENU", "OnMainMenu", &ButonManager::OnMainMenu);
+    GameObject* rewarded = Widget("PnlResetRewarded", b, kBottom, {0, 84}, {640, 60}, false);
+    GameObject* btnContinue = NavButton("BtnContinue", &rewarded->transform(), {0, 6}, "CONTINUE (VIDEO)",
+                                        "OnRewardedButton", &ButonManager::OnRewardedButton);
+
+    // --- Minimap camera (rendered on demand) -------------------------------------------------------
+    GameObject* minimapPlane = GameObject::Create("MinimapPlane");
+    GameObject* minimapCam = GameObject::Create("MinimapCamera", &minimapPlane->transform());
+    minimapCam->transform().localEulerAngles({90, 0, 0});
+    auto* cam = minimapCam->AddComponent<engine::Camera>();
+    cam->depth = -10;
+    GameObject* snow = GameObject::Create("ParticleKarlar");
+    snow->SetActive(false);
+
+    // --- Session manager ---------------------------------------------------------------------------
+    GameObject* session = GameObject::Create("GameManager");
+    auto* timer = session->AddComponent<TimeManager>();
+    timer->UITextTime = timeText;
+    auto* scoreManager = session->AddComponent<ScoreManager>();
+    scoreManager->UITextScore = scoreText;
+    auto* sb = session->AddComponent<ScoreBoardManager>();
+    sb->m_ScoreBoard = board;
+    sb->m_PnlResetRewarded = rewarded;
+    sb->m_PnlScoreboardButtons = buttons;
+    sb->m_score = score;
+    sb->m_hiscore = best;
+    sb->m_time = time;
+    sb->m_rankText = rankLabel;
+    sb->txtScoreboardNick = nick;
+    sb->txtCoin = coin;
+    sb->txtCoinTotal = coinTotal;
+    sb->m_rankImage = rankImage;
+    sb->flagImage = flagImg;
+    sb->goInfo = info;
+    sb->txtInfo = infoText;
+    sb->goTxtKose = kose;
+    sb->txtKingKose = kingKose;
+    sb->goTxtOrta = orta;
+    sb->txtKingOrta = kingOrta;
+    sb->m_PnlRankingBox = ranking;
+    sb->m_txtBestTime = bestTime;
+    sb->m_txtRanking = rankingText;
+    sb->m_lblBesttime = bestTimeLbl;
+    sb->m_ScoreBoardBg = header->GetComponent<engine::RectTransform>();
+
+    auto* feedPanel = feed->AddComponent<DeathControlPanel>();
+    feedPanel->panelItem = feedItem;
+
+    auto* gm = session->AddComponent<GameManager>();
+    gm->m_TimeManager = timer;
+    gm->m_ScoreManager = scoreManager;
+    gm->m_ScoreBoardManager = sb;
+    gm->m_PanelRankedEndGame = rankedEnd;
+    gm->m_oyunSonuTacAnimasyonu = crown;
+    gm->m_AnimNewRank = newRankAnim;
+    gm->btnEasy = btnEasy;
+    gm->btnPro = btnPro;
+    gm->PanelFbFriendScores = fbScores;
+    gm->ParticleKarlar = snow;
+    gm->showcaseGizlenecekler = {&timeText->gameObject(), &scoreText->gameObject(), feed, minimapPnl};
+    gm->directionalLight = light;
+    gm->RankPanel3D = rankPanel;
+    gm->OldRank3D = oldRankImg;
+    gm->NewRank3D = newRankImg;
+    gm->RankText3D = rankText3D;
+    // The video needs the advertising network.
+    gm->disableButtonItems = {btnContinue};
+
+    auto* minimap = GameObject::Create("MinimapManager")->AddComponent<MinimapManager>();
+    minimap->go_MinimapPlane = minimapPlane;
+    minimap->cam_Minimap = cam;
+    minimap->go_pnlMinimap = minimapPnl;
+    minimap->go_pnlMinimapHud = minimapHud;
+    minimap->go_btnToggleMinimap = minimapToggle;
+}
+
+}  // namespace zelto
