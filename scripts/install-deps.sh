@@ -7,7 +7,7 @@ PKGS=(cmake ninja-build g++ clang pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       libbullet-dev libsqlite3-dev nlohmann-json3-dev libpugixml-dev
       libcurl4-openssl-dev libboost1.74-dev libssl-dev
-      libsdl2-dev libglew-dev libimgui-dev libcli11-dev libpng-dev fonts-dejavu-core
+      libsdl2-dev libglew-dev libimgui-dev libcli11-dev libpng-dev libsimdjson-dev fonts-dejavu-core
       xvfb xauth mesa-utils libgl1-mesa-dri
       nodejs npm)
 

@@ -203,3 +203,28 @@ TEST_F(PhysicsTest, ABodyWithSeveralCollidersReportsTheOneThatTouched) {
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit, 100, Physics::AllLayers, QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.gameObject(), sensor) << "the sensor moved with the body";
 }
+
+namespace {
+// Puts its body to sleep as soon as it is within a hair of the floor, as the player controller
+// does when it lands without input.
+class SleepOnLanding : public Component {
+public:
+    void FixedUpdate() override {
+        auto* rb = GetComponent<Rigidbody>();
+        if (rb && transform().position().y < 0.51f && !rb->IsSleeping()) rb->Sleep();
+    }
+};
+}  // namespace
+
+TEST_F(PhysicsTest, ABodyPutToSleepAsItLandsStillReportsTheContact) {
+    auto* floor = Floor();
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    auto* crate = Box("Crate", {0, 0.6f, 0}, {1, 1, 1}, true);
+    auto* crateLog = crate->AddComponent<ContactLog>();
+    crate->AddComponent<SleepOnLanding>();
+    Step(30);
+    EXPECT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+    EXPECT_EQ(crateLog->events, (std::vector<std::string>{"CE:Floor"}));
+    EXPECT_EQ(floorLog->events, (std::vector<std::string>{"CE:Crate"}));
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.06f) << "held still, not sunk";
+}

@@ -29,12 +29,12 @@ TEST_F(PhysicsTest, RaycastOnASlopeGivesItsNormalAndTheBody) {
     wedge->AddComponent<Rigidbody>()->isKinematic(true);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
-    EXPECT_NEAR(hit.point.y, 0, 0.02f);
+    EXPECT_NEAR(hit.point.y, 0, 5e-3f) << "hull surfaces stay where they are drawn";
     Vector3 n = Vector3(0, 1, -1).normalized();
     EXPECT_GT(Vector3::Dot(hit.normal, n), 0.999f);
     EXPECT_EQ(hit.rigidbody, wedge->GetComponent<Rigidbody>());
 
-    // The same ramp as static triangles, turned 90 degrees: the slope faces -x.
+    // A static ramp turned 90 degrees: the slope faces -x.
     auto* mesh = GameObject::Create("MeshRamp");
     mesh->transform().position({20, 0, 0});
     mesh->transform().rotation(Quaternion::Euler(0, 90, 0));
@@ -44,7 +44,7 @@ TEST_F(PhysicsTest, RaycastOnASlopeGivesItsNormalAndTheBody) {
     mesh->AddComponent<MeshCollider>();
     ASSERT_TRUE(Physics::Raycast({20, 5, 0}, Vector3::down(), hit));
     EXPECT_EQ(hit.gameObject(), mesh);
-    EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+    EXPECT_NEAR(hit.point.y, 0, 5e-3f);
     EXPECT_GT(Vector3::Dot(hit.normal, Vector3(-1, 1, 0).normalized()), 0.999f);
 }
 

@@ -139,6 +139,7 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
     } else {
         body->setCcdMotionThreshold(0);
     }
+    if (b.materialDirty) RefreshContactMaterials(body);
     for (ColliderRec* p : b.children) p->builtMaterial = p->collider->materialVersion_;
     b.builtSettings = rb->settingsVersion_;
     b.materialDirty = false;
@@ -280,17 +281,44 @@ void PhysicsWorld::BodySleep(Rigidbody& rb) {
     if (rb.rec_->builtKinematic) return;
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
-    body->setActivationState(ISLAND_SLEEPING);
+    if (body->getActivationState() == ISLAND_SLEEPING) return;
+    // A body put to sleep as it lands must still report what it landed on: it stays awake but
+    // pinned through the coming step (contacts are found), and sleeps right after it.
+    body->setLinearFactor(btVector3(0, 0, 0));
+    body->setAngularFactor(0.0f);
+    rb.rec_->sleepAfterStep = true;
+}
+
+void PhysicsWorld::FinishSleeps() {
+    for (auto& b : bodies_) {
+        if (!b->sleepAfterStep) continue;
+        b->sleepAfterStep = false;
+        if (!b->body) continue;
+        b->body->setLinearFactor(btVector3(1, 1, 1));
+        b->body->setAngularFactor(b->rb->freezeRotation_ ? 0.0f : 1.0f);
+        // A velocity written after Sleep() woke it again.
+        if (!b->body->getLinearVelocity().fuzzyZero()) continue;
+        b->body->setLinearVelocity(btVector3(0, 0, 0));
+        b->body->setAngularVelocity(btVector3(0, 0, 0));
+        b->body->setActivationState(ISLAND_SLEEPING);
+    }
 }
 
 bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const {
     btRigidBody* body = rb.rec_ ? rb.rec_->body : nullptr;
     if (!body) return rb.sleepRequested_;
+    if (rb.rec_->sleepAfterStep) return true;
     return body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void PhysicsWorld::BodyWake(Rigidbody& rb) {
-    if (rb.rec_ && rb.rec_->body) rb.rec_->body->activate(true);
+    if (!rb.rec_ || !rb.rec_->body) return;
+    if (rb.rec_->sleepAfterStep) {
+        rb.rec_->sleepAfterStep = false;
+        rb.rec_->body->setLinearFactor(btVector3(1, 1, 1));
+        rb.rec_->body->setAngularFactor(rb.freezeRotation_ ? 0.0f : 1.0f);
+    }
+    rb.rec_->body->activate(true);
 }
 
 Bounds PhysicsWorld::ColliderBounds(const Collider& c) {

@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -294,10 +295,25 @@ void PhysicsWorld::BuildShape(ColliderRec& r) {
         }
         case ShapeDesc::ConvexHull: {
             if (!d.vertices || d.vertices->empty()) break;
+            std::vector<float> pts;
+            pts.reserve(d.vertices->size() * 3);
+            for (const Vector3& v : *d.vertices) {
+                Vector3 p = Vector3::Scale(v, ls);
+                pts.insert(pts.end(), {p.x, p.y, p.z});
+            }
+            // Bullet grows a hull by its margin: shrink the faces by the same amount, so the
+            // surfaces stay where they are drawn (only edges round off).
+            btConvexHullComputer hc;
+            float shrink = hc.compute(pts.data(), 3 * sizeof(float), static_cast<int>(d.vertices->size()), 0.02f, 0.25f);
             auto* hull = new btConvexHullShape();
-            for (const Vector3& v : *d.vertices) hull->addPoint(B(Vector3::Scale(v, ls)), false);
+            if (hc.vertices.size() > 0 && shrink >= 0) {
+                for (int k = 0; k < hc.vertices.size(); ++k) hull->addPoint(hc.vertices[k], false);
+                hull->setMargin(std::fmax(shrink, 1e-4f));
+            } else {
+                for (const Vector3& v : *d.vertices) hull->addPoint(B(Vector3::Scale(v, ls)), false);
+                hull->setMargin(1e-3f);  // flat or degenerate: nothing to shrink
+            }
             hull->recalcLocalAabb();
-            hull->setMargin(0.01f);  // the hull grows by its margin; keep surfaces where they are drawn
             r.shape = hull;
             break;
         }
@@ -431,6 +447,7 @@ void PhysicsWorld::SyncCollider(ColliderRec& r) {
         if (r.object) {
             r.object->setFriction(c->dynamicFriction_);
             r.object->setRestitution(c->bounciness_);
+            RefreshContactMaterials(r.object);
         }
         if (r.mode == ColliderMode::Part) r.body->materialDirty = true;
     }
@@ -495,6 +512,22 @@ void PhysicsWorld::PlaceBodySensors(BodyRec& b) {
 }
 
 // ---- wake-ups and pair bookkeeping ---------------------------------------------------------
+
+// Bullet fixes a contact point's friction when the point is made; a resting contact would keep
+// the old material for as long as it rests. Recombine them (Bullet's rule: the product).
+void PhysicsWorld::RefreshContactMaterials(const void* object) {
+    btDispatcher* d = bt_->world->getDispatcher();
+    for (int i = 0; i < d->getNumManifolds(); ++i) {
+        btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+        if (m->getBody0() != object && m->getBody1() != object) continue;
+        btScalar f = m->getBody0()->getFriction() * m->getBody1()->getFriction();
+        btScalar e = m->getBody0()->getRestitution() * m->getBody1()->getRestitution();
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            m->getContactPoint(k).m_combinedFriction = f;
+            m->getContactPoint(k).m_combinedRestitution = e;
+        }
+    }
+}
 
 void PhysicsWorld::WakeTouching(uint64_t serial) {
     for (auto& p : pairs_) {
@@ -572,6 +605,7 @@ void PhysicsWorld::Step(float dt) {
         b->preStepVelocity = V(lin);
     }
     bt_->world->stepSimulation(dt, 0, dt);
+    FinishSleeps();
     WriteBack();
     for (auto& b : bodies_)
         if (!b->sensors.empty()) PlaceBodySensors(*b);

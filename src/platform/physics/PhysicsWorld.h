@@ -76,6 +76,9 @@ struct BodyRec {
     Vector3 preStepVelocity{};
     bool moveWritten = false;  // MovePosition placed it this step: write the pose back
     bool rotationWritten = false;
+    // Sleep() asked this step: held still through one step so its contacts are still found,
+    // then deactivated.
+    bool sleepAfterStep = false;
 };
 
 // One touching pair, keyed by the two colliders' serials (smaller first).
@@ -117,6 +120,7 @@ public:
     void BodySleep(Rigidbody& rb);
     bool BodySleeping(const Rigidbody& rb) const;
     void BodyWake(Rigidbody& rb);
+    void FinishSleeps();  // after each step: bodies put to sleep during it go to sleep now
     Bounds ColliderBounds(const Collider& c);
     Rigidbody* AttachedBody(const Collider& c) const;
 
@@ -180,6 +184,7 @@ private:
     void PlaceBodySensors(physics_detail::BodyRec& b);
     void BodyLocalPose(physics_detail::ColliderRec& r);
     void WakeTouching(uint64_t serial);
+    void RefreshContactMaterials(const void* object);
     void RebuildBody(physics_detail::BodyRec& b);
     void ApplyBodySettings(physics_detail::BodyRec& b);
     void RemoveBodyObject(physics_detail::BodyRec& b);
