@@ -24,6 +24,7 @@
 #include "headless/MovementTrace.h"
 #include "level/SessionContent.h"
 #include "level/objects/LevelObjectContent.h"
+#include "session/modes/ModeContent.h"
 #include "movement/MovementContent.h"
 #include "platform/physics/Physics.h"
 #include "session/GameState.h"
@@ -118,6 +119,7 @@ void RegisterAll() {
     zelto::RegisterMovementContent();
     zelto::RegisterSessionContent();
     zelto::RegisterLevelObjectContent();
+    zelto::RegisterModeContent();
     engine::SceneManager::Register("game2", [](engine::Scene& s) { zelto::BuildGame2Scene(s); });
     {
         engine::Runner runner;

@@ -1,0 +1,8 @@
+#pragma once
+// Registration of the mode managers and the tutorial parts with the content loader (their JSON
+// fields are listed in docs/modes.md). The app calls it once at start-up; idempotent.
+namespace zelto {
+
+void RegisterModeContent();
+
+}  // namespace zelto
