@@ -177,9 +177,12 @@ void BuildGame2Scene(engine::Scene& scene) {
     Panel(btnPro, Color{0.85f, 0.25f, 0.2f, 0.9f}, "badge_pro");
     Label("Text", &btnPro->transform(), kCenter, {0, 0}, {120, 32}, "PRO", 18);
 
-    GameObject* rankedEnd = Widget("PanelRankedEndGame", h, kCenter, {0, 120}, {520, 90}, false);
+    GameObject* rankedEnd = Widget("PanelRankedEndGame", h, kCenter, {0, 120}, {520, 170}, false);
     Panel(rankedEnd, Color{0, 0, 0, 0.6f});
-    Label("Text", &rankedEnd->transform(), kCenter, {0, 0}, {520, 90}, "LEVEL COMPLETE", 40);
+    Label("Text", &rankedEnd->transform(), kCenter, {0, 35}, {520, 90}, "LEVEL COMPLETE", 40);
+    // No scoreboard follows a Competitive completion: the panel itself leads on.
+    NavButton("BtnRankedTryAgain", &rankedEnd->transform(), {-100, 16}, "TRY AGAIN", "OnTryAgain", &ButonManager::OnTryAgain);
+    NavButton("BtnRankedMenu", &rankedEnd->transform(), {100, 16}, "MENU", "OnMainMenu", &ButonManager::OnMainMenu);
     GameObject* crown = Widget("TacAnimasyonu", h, kCenter, {0, 220}, {120, 120}, false);
     Panel(crown, Color{1, 0.8f, 0.1f, 1}, "crown");
     GameObject* fbScores = Widget("PanelFbFriendScores", h, kBottomLeft, {20, 20}, {240, 160}, false);
