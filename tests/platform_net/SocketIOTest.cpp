@@ -248,7 +248,8 @@ TEST_F(SocketIOLive, CloseSaysGoodbyeAndStopsReconnecting) {
 
     s->Connect();
     ASSERT_TRUE(Pump([&] { return rec.Count("register") == 2; }, 5));
-    EXPECT_EQ(srv->Count(IsConnection), 2u);
+    // The server's own log line may arrive a moment after the client heard "register".
+    EXPECT_TRUE(Pump([&] { return srv->Count(IsConnection) == 2u; }, 3));
 }
 
 TEST_F(SocketIOLive, AnswersTheServersHeartbeat) {
