@@ -25,6 +25,7 @@
 #include "level/SessionContent.h"
 #include "level/objects/LevelObjectContent.h"
 #include "session/modes/ModeContent.h"
+#include "movement/presentation/PresentationContent.h"
 #include "movement/MovementContent.h"
 #include "platform/physics/Physics.h"
 #include "session/GameState.h"
@@ -120,6 +121,7 @@ void RegisterAll() {
     zelto::RegisterSessionContent();
     zelto::RegisterLevelObjectContent();
     zelto::RegisterModeContent();
+    zelto::RegisterPresentationContent();
     engine::SceneManager::Register("game2", [](engine::Scene& s) { zelto::BuildGame2Scene(s); });
     {
         engine::Runner runner;

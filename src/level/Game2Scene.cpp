@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "movement/presentation/PlayerPresentation.h"
 #include "level/DeathControlPanel.h"
 #include "level/PlayerDownControl.h"
 #include "level/ScoreManager.h"
@@ -135,6 +136,7 @@ GameObject* BuildPlayer() {
         return nullptr;
     }
     player->tag = "Player";
+    BuildPlayerPresentation(*player);
     if (!player->GetComponent<PlayerDownControl>()) player->AddComponent<PlayerDownControl>();
     if (InputManager* input = player->GetComponentInChildren<InputManager>(true))
         input->OnFirstInput.Add([] {

@@ -336,13 +336,13 @@ TEST_F(LevelParts, RemoteBodyAnimation) {
 
 TEST_F(LevelParts, LocalBodyAnimationPrefersTheGroundRay) {
     RegisterMap("gameHighline", MapSpec{.extra = [] {
-        GameObject* model = GameObject::Create("TpsModel");
+        GameObject* model = GameObject::Create("MapTpsModel");
         model->transform().position({20, 0.5f, 20});
         model->AddComponent<Animator>()->controller(BodyController());
         model->AddComponent<zelto::TpsGroundCheck>();
     }});
     EnterGame();
-    auto* tps = GameObject::Find("TpsModel")->GetComponent<zelto::TpsGroundCheck>();
+    auto* tps = GameObject::Find("MapTpsModel")->GetComponent<zelto::TpsGroundCheck>();
     zelto::RigidbodyFirstPersonController& c = *GameState::playerRigidBody;
     c.m_IsGrounded = false;
     c.m_Jumping = true;

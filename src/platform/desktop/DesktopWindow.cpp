@@ -7,6 +7,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -48,14 +49,29 @@ struct DesktopWindow::Impl : EngineSystem {
     }
 };
 
+namespace {
+// SDL falls back to drivers that open no visible window; those count as no display unless asked for.
+bool RealDisplay(std::string& why) {
+    const char* drv = SDL_GetCurrentVideoDriver();
+    std::string name = drv ? drv : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((name == "offscreen" || name == "dummy" || name == "evdev") && !(asked && name == asked)) {
+        why = "no display found (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool DesktopWindow::CanOpen(std::string& why) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         return false;
     }
+    bool ok = RealDisplay(why);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return ok;
 }
 
 void DesktopWindow::SetOverlay(std::function<void(int, int)> fn) { Overlay() = std::move(fn); }
@@ -88,6 +104,7 @@ bool DesktopWindow::Open(const DesktopOptions& opt, std::string& error) {
         error = std::string("no display: ") + SDL_GetError();
         return false;
     }
+    if (!RealDisplay(error)) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
