@@ -231,6 +231,27 @@ TEST_F(SocketIOLive, ServerDisconnectRaisesDisconnectThenReconnectsWhileWanted) 
     EXPECT_TRUE(s->IsConnected());
 }
 
+TEST_F(SocketIOLive, OnAnyHearsEveryServerEventAfterItsNamedHandlers) {
+    auto srv = Server();
+    auto* s = Socket(srv->port());
+    std::vector<std::string> order;
+    s->On("seq", [&](const OrderedJson&) { order.push_back("named"); });
+    s->OnAny([&](const std::string& name, const OrderedJson& d) {
+        if (name == "seq") order.push_back("any " + std::to_string(d["i"].get<int>()));
+        else order.push_back("any " + name);
+    });
+    ASSERT_TRUE(Pump([&] { return s->IsConnected(); }, 5));
+    s->Emit("burst", OrderedJson{{"n", 2}});
+    ASSERT_TRUE(Pump([&] { return !order.empty() && order.back() == "any burst_done"; }, 5));
+    EXPECT_EQ(order, (std::vector<std::string>{"any register", "named", "any 0", "named", "any 1", "any burst_done"}))
+        << "connect is local, not a server event";
+    s->ResetHandlers();
+    order.clear();
+    s->Emit("burst", OrderedJson{{"n", 1}});
+    PumpFor(0.3);
+    EXPECT_TRUE(order.empty());
+}
+
 TEST_F(SocketIOLive, CloseSaysGoodbyeAndStopsReconnecting) {
     auto srv = Server();
     auto* s = Socket(srv->port());

@@ -187,7 +187,12 @@ void SocketIO::On(const std::string& event, Handler handler) {
     slot = std::move(next);
 }
 
+void SocketIO::OnAny(AnyHandler handler) {
+    if (handler) any_.push_back(std::move(handler));
+}
+
 void SocketIO::ResetHandlers() {
+    any_.clear();
     std::lock_guard lock(state_->handlersMu);
     state_->handlers.clear();
 }
@@ -232,7 +237,15 @@ void SocketIO::DispatchQueued() {
     for (auto& e : batch) {
         if (!isActiveAndEnabled()) break;  // a handler disabled or destroyed the socket
         switch (e.kind) {
-            case detail::Incoming::Kind::Event: st.Raise(e.name, e.data); break;
+            case detail::Incoming::Kind::Event: {
+                st.Raise(e.name, e.data);
+                auto any = any_;  // a handler may add or reset
+                for (auto& h : any) {
+                    if (!isActiveAndEnabled()) break;
+                    h(e.name, e.data);
+                }
+                break;
+            }
             case detail::Incoming::Kind::Connect: st.Raise("connect", kNull); break;
             case detail::Incoming::Kind::Disconnect: st.Raise("disconnect", kNull); break;
         }

@@ -62,6 +62,10 @@ public:
     void Close();
     // Several handlers per event; all are called, in the order added.
     void On(const std::string& event, Handler handler);
+    // Every server event, whatever its name, after its named handlers (main thread). Cleared by
+    // ResetHandlers. For tools and diagnostics that print what a peer sends.
+    using AnyHandler = std::function<void(const std::string& event, const OrderedJson& data)>;
+    void OnAny(AnyHandler handler);
     void ResetHandlers();
     // Emits wait for the namespace while the connection is wanted but not joined yet.
     void Emit(const std::string& name);
@@ -92,6 +96,7 @@ private:
     std::atomic<bool> userClosed_{false};  // Close called: no automatic connection at Start
     bool startedOnce_ = false;
     std::unique_ptr<detail::SocketIOState> state_;
+    std::vector<AnyHandler> any_;  // main thread only
 };
 
 }  // namespace engine
