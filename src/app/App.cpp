@@ -28,6 +28,7 @@
 #include "movement/presentation/PresentationContent.h"
 #include "movement/MovementContent.h"
 #include "platform/physics/Physics.h"
+#include "session/GameManager.h"
 #include "session/GameState.h"
 #include "Version.h"
 
@@ -122,6 +123,8 @@ void RegisterAll() {
     zelto::RegisterLevelObjectContent();
     zelto::RegisterModeContent();
     zelto::RegisterPresentationContent();
+    // The saved shadow option reaches the renderer through the session's main-light switch.
+    zelto::GameManager::Links().mainLightShadows = [](bool on) { engine::RenderSettings::shadows = on; };
     engine::SceneManager::Register("game2", [](engine::Scene& s) { zelto::BuildGame2Scene(s); });
     {
         engine::Runner runner;

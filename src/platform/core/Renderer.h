@@ -29,6 +29,11 @@ public:
     std::vector<int> indices;
 };
 
+// Switches the game sets for whatever renderer draws (the desktop one; headless runs keep them).
+struct RenderSettings {
+    static inline bool shadows = true;  // the main light casts shadows
+};
+
 class Camera : public Component {
 public:
     ZELTO_CLONEABLE(Camera)

@@ -456,7 +456,7 @@ void GlRenderer::Draw(int width, int height, float dt) {
     center = {std::floor(center.x / texel) * texel, std::floor(center.y / texel) * texel, std::floor(center.z / texel) * texel};
     Matrix4 lightVP = Ortho(-extent, extent, -extent, extent, 0.1f, 400) *
                       ViewFrom(center - sun * 200.0f, Quaternion::LookRotation(sun, std::fabs(sun.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0}));
-    bool shadowOn = shadows && !I.items.empty();
+    bool shadowOn = shadows && RenderSettings::shadows && !I.items.empty();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (shadowOn) I.RenderShadow(lightVP);
