@@ -265,7 +265,8 @@ TEST_F(ServiceSocket, CloseSaysGoodbyeAndConnectOpensAgain) {
     s->Connect();
     ASSERT_TRUE(Pump([&] { return rec.Count("register") == 2; }, 5));
     EXPECT_NE(rec.Of("register")[1].data["id"], first);
-    EXPECT_EQ(svc->Connections(), 2u);
+    // The service's log line of the connection may come a moment after the client heard "register".
+    EXPECT_TRUE(Pump([&] { return svc->Connections() == 2u; }, 3));
     auto names = rec.Names();  // "close" runs on the I/O thread, so it has no fixed place
     EXPECT_EQ(std::erase(names, "close"), 1u);
     EXPECT_EQ(names, (std::vector<std::string>{"register", "disconnect", "register"}));
