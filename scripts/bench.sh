@@ -8,3 +8,5 @@ for b in build/release/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 "$@"
 done
+echo "== desktop frame time (window under Xvfb, Mesa software renderer)"
+bench/desktop_frames.sh || true

@@ -1,6 +1,8 @@
 #include "app/Desktop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -77,6 +79,20 @@ int RunDesktop(const DesktopArgs& args) {
         if (!args.startScene.empty()) engine::SceneManager::LoadScene(args.startScene);
         else if (engine::Runner::Hooks().startup) engine::Runner::Hooks().startup();
         window.Run(args.quitAfter);
+    }
+    if (args.frameStats) {
+        auto median = [](std::vector<float> v, float q) {
+            if (v.empty()) return 0.0f;
+            std::sort(v.begin(), v.end());
+            return v[static_cast<size_t>(q * static_cast<float>(v.size() - 1))];
+        };
+        // The first frames load the scene; they are not what a player feels.
+        auto skip = [](const std::vector<float>& v) {
+            return std::vector<float>(v.begin() + static_cast<long>(std::min<size_t>(v.size(), 30)), v.end());
+        };
+        auto f = skip(window.frameTimes()), r = skip(window.renderTimes());
+        std::printf("frames %zu  frame median %.2f ms  p95 %.2f ms  renderer median %.2f ms  p95 %.2f ms\n", f.size(),
+                    median(f, 0.5f), median(f, 0.95f), median(r, 0.5f), median(r, 0.95f));
     }
     if (!args.screenshot.empty()) {
         int w = 0, h = 0;

@@ -16,6 +16,7 @@ struct DesktopArgs {
     double quitAfter = -1;       // seconds; < 0 plays until the window closes
     std::optional<engine::Scenario> scenario;
     std::string startScene;      // used when no scenario names one
+    bool frameStats = false;     // print frame and renderer time medians at the end
 };
 
 // Whether this build has a window and a display is reachable; `why` explains a no.

@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
     bool dev = false;
     cli.add_option("--map", mapSpec, "play MODE:MAP at once (Parkour:Highline, Casual:Harbor, Speedrun:Go, ...)");
     cli.add_flag("--dev", dev, "open the developer menu: every mode and map");
+    bool frameStats = false;
+    cli.add_flag("--frame-stats", frameStats, "print frame and renderer time medians when the window closes");
     cli.add_flag("--probe-desktop", probeDesktop, "exit 0 when a window can be opened here")->group("");
     CLI11_PARSE(cli, argc, argv);
     if (probeDesktop) {
@@ -133,6 +135,7 @@ int main(int argc, char** argv) {
         da.screenshot = screenshot;
         da.quitAfter = quitAfter;
         da.startScene = startScene;
+        da.frameStats = frameStats;
         if (!mapSpec.empty()) {
             if (!zelto::app::ApplyMapSelection(mapSpec, err)) {
                 std::cerr << "zelto: --map " << err << "\n";

@@ -37,7 +37,10 @@ struct DesktopWindow::Impl : EngineSystem {
     std::vector<uint8_t> last;
     int lastW = 0, lastH = 0;
 
+    std::vector<float> frameMs, renderMs;
+
     void Render() override {
+        auto t0 = std::chrono::steady_clock::now();
         SDL_GL_GetDrawableSize(window, &w, &h);
         renderer.Draw(w, h, lastDt);
         ImGui_ImplOpenGL3_NewFrame();
@@ -46,6 +49,7 @@ struct DesktopWindow::Impl : EngineSystem {
         if (Overlay()) Overlay()(w, h);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        renderMs.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
 };
 
@@ -179,6 +183,7 @@ bool DesktopWindow::Frame(float dt) {
         SDL_SetWindowFullscreen(I.window, I.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
     I.lastDt = dt;
+    auto t0 = std::chrono::steady_clock::now();
     Engine::Tick(dt);
     bool shot = I.input->TakeScreenshotRequest();
     if (shot && onScreenshot) {
@@ -188,6 +193,7 @@ bool DesktopWindow::Frame(float dt) {
     }
     if (keepLastFrame) I.last = I.renderer.ReadPixels(I.w, I.h), I.lastW = I.w, I.lastH = I.h;
     SDL_GL_SwapWindow(I.window);
+    I.frameMs.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
     return true;
 }
 
@@ -217,6 +223,8 @@ std::vector<uint8_t> DesktopWindow::Capture(int& w, int& h) {
     return impl_->renderer.ReadPixels(w, h);
 }
 int DesktopWindow::width() const { return impl_->w; }
+const std::vector<float>& DesktopWindow::frameTimes() const { return impl_->frameMs; }
+const std::vector<float>& DesktopWindow::renderTimes() const { return impl_->renderMs; }
 int DesktopWindow::height() const { return impl_->h; }
 GlRenderer& DesktopWindow::renderer() { return impl_->renderer; }
 SdlInputSource& DesktopWindow::input() { return *impl_->input; }

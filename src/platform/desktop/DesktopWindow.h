@@ -43,6 +43,9 @@ public:
     // keepLastFrame was set (the frame is read before each swap).
     std::vector<uint8_t> Capture(int& width, int& height);
     bool keepLastFrame = false;
+    // Frame and renderer times of every frame so far (milliseconds), for the frame-time benchmark.
+    const std::vector<float>& frameTimes() const;
+    const std::vector<float>& renderTimes() const;
     int width() const;
     int height() const;
     GlRenderer& renderer();
