@@ -209,7 +209,8 @@ void BuildGame2Scene(engine::Scene& scene) {
 
     GameObject* minimapPnl = Widget("PnlMinimap", h, kBottomLeft, {20, 20}, {200, 200});
     GameObject* minimapHud = Widget("PnlMinimapHud", &minimapPnl->transform(), kBottomLeft, {0, 0}, {200, 200}, false);
-    Panel(minimapHud, Color{1, 1, 1, 0.9f}, "minimap");
+    // No snapshot is drawn yet, so the picture is a quiet frame rather than a bright block.
+    Panel(minimapHud, Color{0.25f, 0.3f, 0.35f, 0.55f}, "minimap");
     GameObject* minimapToggle = Widget("BtnToggleMinimap", &minimapPnl->transform(), kTopLeft, {0, 36}, {120, 32});
     Panel(minimapToggle, Color{0, 0, 0, 0.5f});
     Label("Text", &minimapToggle->transform(), kCenter, {0, 0}, {120, 32}, "MAP", 18);
