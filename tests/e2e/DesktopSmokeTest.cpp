@@ -77,4 +77,33 @@ TEST(DesktopSmoke, DrawsASceneIntoAScreenshot) {
     fs::remove_all(dir);
 }
 
+TEST(DesktopSmoke, AMapShowsTheHud) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = fs::temp_directory_path() / ("zelto-smoke-hud-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path shot = dir / "hud.png";
+    std::string out;
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(ZELTO_BIN) +
+                      " --data-dir " + (dir / "data").string() + " --map Parkour:Highline --quit-after 2 --screenshot " +
+                      shot.string();
+    int rc = RunCommand(cmd, out);
+    if (rc != 0 && out.find("no window can be opened") != std::string::npos) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "no X server could be started: " << out;
+    }
+    ASSERT_EQ(rc, 0) << out;
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    ASSERT_TRUE(ReadPng(shot.string(), w, h, px)) << out;
+    // The run timer is white text in the top-left corner.
+    int white = 0;
+    for (int y = 8; y < 56; ++y)
+        for (int x = 8; x < 220; ++x) {
+            const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            white += p[0] > 225 && p[1] > 225 && p[2] > 225;
+        }
+    EXPECT_GT(white, 40) << "no timer text in the top-left corner";
+    fs::remove_all(dir);
+}
+
 }  // namespace
