@@ -21,6 +21,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/UI.h"
 #include "economy/EconomyRegistration.h"
+#include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
 #include "level/SessionContent.h"
 #include "level/objects/LevelObjectContent.h"
@@ -130,6 +131,7 @@ void RegisterAll() {
         engine::Runner runner;
         zelto::RegisterMovementTrace(runner);
         zelto::RegisterSessionTrace(runner);
+        zelto::RegisterBots();
     }
     GameState::ActiveSceneName = [] {
         engine::Scene* s = engine::SceneManager::GetActiveScene();
