@@ -53,7 +53,9 @@ TEST(BotRoutes, MalformedPartsAreSkippedWithAnError) {
         engine::Log::ClearCaptured();
         const auto routes = BotRoutes::Parse("gameX", c.doc, "test");
         EXPECT_EQ(routes.size(), c.routes) << c.doc;
-        if (!routes.empty()) EXPECT_EQ(routes[0].points.size(), c.firstPoints) << c.doc;
+        if (!routes.empty()) {
+            EXPECT_EQ(routes[0].points.size(), c.firstPoints) << c.doc;
+        }
         EXPECT_EQ(Errors(), c.errors) << c.doc;
     }
 }

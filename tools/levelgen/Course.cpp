@@ -248,8 +248,9 @@ void Course::Decorate(std::vector<J>& out) {
                           kind == "ice" || kind == "crystals";
     if (supports) {
         int k = 0;
+        const int every = opt_.decorScale < 0.7 ? 3 : 2;  // enough of them to read as built
         for (const Box& b : walk_) {
-            if (++k % 2) continue;  // every other platform: enough to read as built
+            if (++k % every) continue;
             const double bottom = b.center.y - b.size.y / 2;
             const double h = bottom - floorTop;
             if (h < 2) continue;
@@ -273,7 +274,7 @@ void Course::Decorate(std::vector<J>& out) {
         return true;
     };
     const double area = (res_.hi.x - res_.lo.x + 80) * (res_.hi.z - res_.lo.z + 80);
-    const int count = std::clamp(static_cast<int>(area / 1800), 12, 60);
+    const int count = static_cast<int>(std::clamp(static_cast<int>(area / 1800), 12, 60) * opt_.decorScale);
     int placed = 0;
     for (int tries = 0; placed < count && tries < count * 20; ++tries) {
         const double x = rng_.Range(res_.lo.x - 40, res_.hi.x + 40);

@@ -35,6 +35,7 @@ struct CourseOptions {
     double floorDepth = 14;   // out-of-bounds floor this far below the lowest platform
     bool floor = true;
     bool decor = true;
+    double decorScale = 1.0;  // share of the scenery (scenes of many maps keep theirs light)
     bool finish = true;       // a level end at the end
     double startWidth = 7;
     bool finishCheckpoint = false;  // the tutorial: the level end is also the finish checkpoint (-1)

@@ -299,6 +299,7 @@ SceneDoc Multi(const J& def, const std::string& source, const Catalogue& cat) {
         opt.boxesTag = !surf;
         opt.floorDepth = m.value("floorDepth", 14.0);
         opt.decor = m.value("decor", true);
+        opt.decorScale = 0.35;  // every object of the scene costs every frame, played or not
         std::vector<J> objs;
         CourseResult r = LayCourse(doc, m, th, rng, tu, opt, at.origin, m.value("yaw", 0.0), where, objs);
         J root = Obj({.name = doc.Name((surf ? "SurfHarita_" : "Harita_") + name)});
