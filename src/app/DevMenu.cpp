@@ -110,9 +110,9 @@ void FillMaps(const std::string& mode) {
 
 }  // namespace
 
-bool ApplyMapSelection(const std::string& spec, std::string& error) {
-    auto colon = spec.find(':');
-    std::string mode = spec.substr(0, colon), map = colon == std::string::npos ? "" : spec.substr(colon + 1);
+bool ApplyMapSelection(const std::string& selection, std::string& error) {
+    auto colon = selection.find(':');
+    std::string mode = selection.substr(0, colon), map = colon == std::string::npos ? "" : selection.substr(colon + 1);
     GameState::randomMap = false;
     if (EqualsNoCase(mode, "Tutorial")) {
         GameState::OyunMode = OyunMode::Parkour;

@@ -12,7 +12,7 @@ namespace zelto::app {
 
 // Sets the global selection from "Parkour:Highline", "Casual:Harbor" (or "Casual:3"), "Surf:2",
 // "Speedrun:Go", "Infinite:Lava", "Competitive", "Showcase", "Tutorial". False with a reason.
-bool ApplyMapSelection(const std::string& spec, std::string& error);
+bool ApplyMapSelection(const std::string& selection, std::string& error);
 // Every selection the menu offers, grouped by mode ("Parkour:Highline", ...).
 std::vector<std::string> AllMapSelections();
 // Builds the "devmenu" scene.

@@ -74,7 +74,7 @@ TEST(Scenario, AcceptsTheDocumentedShapeAndOrdersActionsByTime) {
     ASSERT_EQ(sc.actions.size(), 6u);
     EXPECT_DOUBLE_EQ(sc.actions[0].t, 0.5);
     EXPECT_EQ(sc.actions[0].kind, engine::ScenarioAction::Kind::Key);
-    EXPECT_EQ(sc.actions[1].spec["key"], "Space");
+    EXPECT_EQ(sc.actions[1].fields["key"], "Space");
     EXPECT_TRUE(sc.trace);
     EXPECT_EQ(sc.traceEvery, 2);
     EXPECT_EQ(sc.traceFields.size(), 2u);

@@ -73,7 +73,7 @@ void ApplyPrefs(const Json& prefs) {
 }
 
 void RunAction(const ScenarioAction& a) {
-    const Json& s = a.spec;
+    const Json& s = a.fields;
     auto& in = Runner::Input();
     switch (a.kind) {
         case ScenarioAction::Kind::Key:

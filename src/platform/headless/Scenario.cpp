@@ -48,7 +48,7 @@ ScenarioAction ParseAction(const Json& a, const std::string& where, const Scenar
     if (!a.is_object()) Fail(where + ": an action must be an object");
     ScenarioAction act;
     act.where = where;
-    act.spec = a;
+    act.fields = a;
     act.t = Num(a, "t", where, true);
     if (act.t < 0) Fail(where + ".t: must not be negative");
     int kinds = 0;

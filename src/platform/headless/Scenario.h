@@ -13,7 +13,7 @@ struct ScenarioAction {
     enum class Kind { Key, Drag, Click, Touch, Bot, Button, Press, Release };
     double t = 0;
     Kind kind = Kind::Key;
-    Json spec;  // the whole action object, validated
+    Json fields;  // the whole action object, validated
     std::string where;  // "actions[3]"
 };
 
