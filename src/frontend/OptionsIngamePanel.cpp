@@ -150,7 +150,6 @@ OptionsIngameManager* BuildOptionsIngamePanel() {
     Btn both = scheme("BtnControlBoth", 35, "BOTH", ControlTypes::Both);
     Btn joystick = scheme("BtnControlJoystick", 155, "JOYSTICK", ControlTypes::Joystick);
     Btn tap = scheme("BtnControlTap", 275, "TAP", ControlTypes::Tap);
-    (void)standart;
 
     Btn music = MakeButton("BtnMusic", b, {-255, -66}, {150, 44}, "MUSIC", "OnMusicClicked");
     Btn fx = MakeButton("BtnFx", b, {-90, -66}, {150, 44}, "EFFECTS", "OnFxClicked");
@@ -182,6 +181,8 @@ OptionsIngameManager* BuildOptionsIngamePanel() {
     m->tHideGuiBtn = hideGui.text;
     m->txtNickPh = nickPh;
     m->btnCameraToggle = &view.button->gameObject();
+    // The keyboard scheme is not one of the panel's three scheme icons; it shows selected like them.
+    standart.image->color(m->renkAktif);
 
     if (GameObject* player = GameObject::FindWithTag("Player")) {
         CameraManager* cm = player->GetComponent<CameraManager>();
