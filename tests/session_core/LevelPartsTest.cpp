@@ -432,6 +432,7 @@ TEST_F(LevelParts, PlayerBodyAnimatesJumpAndLanding) {
     Frames(2);
     input_->Key(KeyCode::Space, false);
     bool airborne = false, landed = false, jumpPose = false;
+    float lean = 0;
     for (int f = 0; f < 150 && !landed; ++f) {
         Frames(1);
         if (anim->GetBool("isJumping")) {
@@ -439,12 +440,14 @@ TEST_F(LevelParts, PlayerBodyAnimatesJumpAndLanding) {
             EXPECT_FALSE(anim->GetBool("isRunning"));
             // The animator takes the parameters at its next update.
             jumpPose = jumpPose || anim->GetCurrentStateInfo().name == "Jump";
+            lean = std::max(lean, model->localEulerAngles().x);
         } else if (airborne) {
             landed = true;
         }
     }
     EXPECT_TRUE(airborne) << "the jump shows as jumping";
     EXPECT_TRUE(jumpPose) << "and plays the jump";
+    EXPECT_GT(lean, 5.0f) << "which leans the body";
     EXPECT_TRUE(landed) << "and the landing ends it";
     Frames(10);
     EXPECT_TRUE(anim->GetBool("isRunning"));
