@@ -26,7 +26,7 @@ function tolerantParser(log) {
         // A half-built binary packet cannot be trusted after a bad part: drop it as well.
         this.reconstructor = null;
         try {
-          log.warn(`dropped malformed packet (${preview(e && e.message, 80)}): ${typeof obj === 'string' ? preview(obj) : '<binary>'}`);
+          log.warn(`dropped malformed packet (${String(e && e.message).slice(0, 80)}): ${typeof obj === 'string' ? preview(obj) : '<binary>'}`);
         } catch {
           // logging must never be what ends the connection
         }
@@ -77,7 +77,7 @@ function on(socket, log, event, payload, handler, { limit = true } = {}) {
           const dropped = limiter.report(event);
           if (dropped) {
             const { rate, burst } = limiter.limitOf(event);
-            log.warn(`"${event}" from ${socket.id} over its rate limit (${rate}/s, bursts of ${burst}): dropped ${dropped}`);
+            log.warn(`"${event}" from ${socket.id} over its rate limit (${rate}/s, bursts of ${burst}): dropped ${dropped} since the last report`);
             refuse(socket, event, 'rate-limited');
           }
           return;
