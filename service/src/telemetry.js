@@ -47,6 +47,15 @@ function createTelemetryServer({ httpServer, options, store, log }) {
   const latest = new Map(); // socket id -> last "stats" report
 
   io.on('connection', (socket) => {
+    try {
+      setUp(socket);
+    } catch (e) {
+      log.error(`setting up ${socket.id} failed: ${e.stack}`);
+      socket.disconnect(true);
+    }
+  });
+
+  function setUp(socket) {
     socket.data.limiter = new RateLimiter(limits.rates);
     socket.emit('register', { id: socket.id });
 
@@ -84,7 +93,7 @@ function createTelemetryServer({ httpServer, options, store, log }) {
     });
 
     socket.on('disconnect', () => latest.delete(socket.id));
-  });
+  }
 
   return {
     io,
