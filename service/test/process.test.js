@@ -117,6 +117,7 @@ test('a deeply nested message on either socket port does not end the process', a
   }
   assert.equal(p.child.exitCode, null);
   p.child.stdin.end();
-  assert.equal((await p.exited).code, 0);
-  assert.match(p.exited && (await p.exited).err(), /dropped malformed packet \(nested deeper than 32\)/);
+  const end = await p.exited;
+  assert.equal(end.code, 0);
+  assert.match(end.err(), /dropped malformed packet \(nested deeper than 32\)/);
 });
