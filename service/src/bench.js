@@ -4,6 +4,7 @@
 // client benchmark measures the client rather than the server's emit path.
 
 const { int } = require('./validate');
+const { refuse } = require('./socketGuard');
 
 const FLOOD_MAX = 1000000;
 const FLOOD_SIZE_MAX = 65536;
@@ -97,7 +98,9 @@ function goSilent(socket, rooms, log) {
   log.info(`${socket.id} is silent now${room ? ` (left ${room})` : ''}`);
 }
 
-function attachBench({ on, socket, rooms, log }) {
+function attachBench({ on: guarded, socket, rooms, log }) {
+  // Benchmarks send as fast as they can: no rate limit on these.
+  const on = (sock, lg, event, payload, handler) => guarded(sock, lg, event, payload, handler, { limit: false });
   on(socket, log, 'echo', 'any', (payload) => {
     if (payload === undefined) socket.emit('echo');
     else socket.emit('echo', payload);
@@ -107,6 +110,7 @@ function attachBench({ on, socket, rooms, log }) {
     const size = int(p.size, 0);
     if (n < 1 || n > FLOOD_MAX || size < 0 || size > FLOOD_SIZE_MAX) {
       log.warn(`"flood" from ${socket.id} ignored: n must be 1-${FLOOD_MAX}, size 0-${FLOOD_SIZE_MAX}`);
+      refuse(socket, 'flood', 'bad-payload');
       return;
     }
     flood(socket, n, size, log);

@@ -1,7 +1,7 @@
 'use strict';
 // The information service and configuration host over plain HTTP.
 
-const { roomName } = require('./validate');
+const { roomName, cut } = require('./validate');
 
 function json(res, status, body, head) {
   const data = Buffer.from(JSON.stringify(body));
@@ -155,11 +155,11 @@ function createHttpHandler({ ctx, rooms, store, options, log }) {
       const out = route && route(seg, req);
       if (!out) return json(res, 404, { error: 'not-found', path: (req.url || '').slice(0, 200) }, head);
       const [status, body, kind] = out;
-      log.debug(`${req.method} ${req.url} -> ${status} (app ${req.headers['x-app-version'] || '-'})`);
+      log.debug(`${req.method} ${cut(req.url, 200)} -> ${status} (app ${req.headers['x-app-version'] || '-'})`);
       return kind === 'text' ? plain(res, status, body, head) : json(res, status, body, head);
     } catch (e) {
       if (e instanceof BadRequest) return json(res, 400, { error: e.message }, head);
-      log.error(`${req.method} ${req.url} failed: ${e.stack}`);
+      log.error(`${req.method} ${cut(req.url, 200)} failed: ${e.stack}`);
       if (!res.headersSent) return json(res, 500, { error: 'internal-error' }, head);
       res.destroy();
     }

@@ -1,8 +1,9 @@
 'use strict';
 // In-room play events: traps, level completion and the king, scores and rankings, chat.
 
-const { text, int, number } = require('./validate');
+const { text, int, number, preview } = require('./validate');
 const { Rooms } = require('./rooms');
+const { refuse } = require('./socketGuard');
 
 const SCORE_ROWS = 10;
 // Display nicks of completions carry the HUD time: 15 characters + " [mm:ss.fff]".
@@ -20,13 +21,14 @@ function scoresOf(store, room) {
   };
 }
 
-function attachPlayEvents({ on, io, socket, rooms, store, log }) {
+function attachPlayEvents({ on, io, socket, rooms, store, log, limits }) {
   // Events that only make sense inside a game room; the lobby has no play.
   const inGameRoom = (event) => {
     const member = rooms.get(socket.id);
     const room = member && member.room;
     if (!room || Rooms.isLobby(room)) {
       log.warn(`"${event}" from ${socket.id} ignored: not in a game room`);
+      refuse(socket, event, 'not-in-room');
       return null;
     }
     return { member, room };
@@ -37,7 +39,8 @@ function attachPlayEvents({ on, io, socket, rooms, store, log }) {
     const at = inGameRoom('trap');
     if (!at) return;
     if (typeof p.trapIdx !== 'number' || !Number.isInteger(p.trapIdx) || p.trapIdx < 0) {
-      log.warn(`"trap" from ${socket.id} ignored: bad trapIdx ${JSON.stringify(p.trapIdx)}`);
+      log.warn(`"trap" from ${socket.id} ignored: bad trapIdx ${preview(p.trapIdx)}`);
+      refuse(socket, 'trap', 'bad-trapIdx');
       return;
     }
     io.to(at.room).emit('trap', { trapIdx: p.trapIdx, nick: text(p.nick, 15) });
@@ -59,30 +62,46 @@ function attachPlayEvents({ on, io, socket, rooms, store, log }) {
     const at = inGameRoom('chatking');
     if (!at) return;
     const newking = text(p.newking, 15);
-    if (!newking) return log.warn(`"chatking" from ${socket.id} ignored: empty name`);
+    if (!newking) {
+      log.warn(`"chatking" from ${socket.id} ignored: empty name`);
+      refuse(socket, 'chatking', 'bad-newking');
+      return;
+    }
     io.to(at.room).emit('chatking', { newking });
   });
 
+  // Each connection may add a bounded number of best-time rows; improving its own is free.
+  let newTimes = 0;
   on(socket, log, 'newscore', 'object', (p) => {
     const at = inGameRoom('newscore');
     if (!at) return;
     const time = number(p.time, NaN);
     if (!(time > 0 && time < 1e7)) {
-      log.warn(`"newscore" from ${socket.id} ignored: bad time ${JSON.stringify(p.time)}`);
+      log.warn(`"newscore" from ${socket.id} ignored: bad time ${preview(p.time)}`);
+      refuse(socket, 'newscore', 'bad-time');
       return;
     }
     const player = text(p.guid, 64) || text(p.str_nick, 64) || `socket:${socket.id}`;
     const nick = text(p.str_nick, 15) || text(p.nick, 15) || rooms.infoOf(at.member).nick;
-    store.recordTime({
-      room: at.room,
-      player,
-      nick,
-      time,
-      str_time: text(p.str_time, 16) || time.toFixed(3),
-      score: int(p.score),
-      flag: text(p.flag, 32),
-      rank: text(p.rank, 32),
-    });
+    const outcome = store.recordTime(
+      {
+        room: at.room,
+        player,
+        nick,
+        time,
+        str_time: text(p.str_time, 16) || time.toFixed(3),
+        score: int(p.score),
+        flag: text(p.flag, 32),
+        rank: text(p.rank, 32),
+      },
+      { mayCreate: newTimes < limits.store.newTimesPerConnection },
+    );
+    if (outcome === 'created') newTimes++;
+    if (outcome === 'refused') {
+      log.warn(`"newscore" from ${socket.id} ignored: the connection already added ${newTimes} best times`);
+      refuse(socket, 'newscore', 'store-limit');
+      return;
+    }
     io.to(at.room).emit('scores', scoresOf(store, at.room));
     socket.emit('ranking', store.ranking(at.room, player));
   });

@@ -4,7 +4,8 @@
 
 const crypto = require('node:crypto');
 const { Server } = require('socket.io');
-const { tolerantParser, on } = require('./socketGuard');
+const { tolerantParser, guardEngine, on, refuse } = require('./socketGuard');
+const { MAX_MESSAGE_BYTES, MAX_MESSAGE_BYTES_BENCH, RateLimiter, resolveLimits } = require('./limits');
 const { Rooms } = require('./rooms');
 const { roomName, preview } = require('./validate');
 const { attachPlayEvents, scoresOf } = require('./playEvents');
@@ -13,33 +14,44 @@ const { attachBench } = require('./bench');
 
 // Every connection that still hears the server clock.
 const LIVE = '#live';
-// Largest Socket.IO message accepted; clients send payloads of about 1 MB, which is just
-// above the library's default limit (a bigger message closes the connection).
-const MAX_MESSAGE_BYTES = 4 * 1024 * 1024;
 
 function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
+  const limits = resolveLimits(options);
   const io = new Server(httpServer, {
     path: '/socket.io/',
     serveClient: false,
     pingInterval: options.pingInterval,
     pingTimeout: options.pingTimeout,
-    maxHttpBufferSize: MAX_MESSAGE_BYTES,
+    maxHttpBufferSize: options.bench ? MAX_MESSAGE_BYTES_BENCH : MAX_MESSAGE_BYTES,
     parser: tolerantParser(log),
   });
+  guardEngine(io, log);
 
   io.on('connection', (socket) => {
+    try {
+      setUp(socket);
+    } catch (e) {
+      log.error(`setting up ${socket.id} failed: ${e.stack}`);
+      socket.disconnect(true);
+    }
+  });
+
+  function setUp(socket) {
+    socket.data.limiter = new RateLimiter(limits.rates);
     const member = rooms.add(socket.id, crypto.randomInt(1000, 10000));
     socket.join(LIVE);
     log.info(`${socket.id} connected (${rooms.total} online)`);
     socket.emit('register', { id: socket.id });
 
-    on(socket, log, 'pingg', 'any', () => socket.emit('pongg', {}));
+    // Benchmarks measure round trips back to back.
+    on(socket, log, 'pingg', 'any', () => socket.emit('pongg', {}), { limit: !options.bench });
     on(socket, log, 'totalplayer', 'any', () => socket.emit('totalplayer', { res: rooms.total }));
 
     on(socket, log, 'joinroom', 'object', (p) => {
       const room = roomName(p.room);
       if (!room) {
         log.warn(`"joinroom" from ${socket.id} ignored: bad room name ${preview(p.room)}`);
+        refuse(socket, 'joinroom', 'bad-room');
         return;
       }
       const { previous, same } = rooms.join(socket.id, room);
@@ -74,16 +86,20 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
       if (!rooms.setPose(socket.id, p)) log.debug(`"move" from ${socket.id} without coordinates`);
     });
 
-    attachPlayEvents({ on, io, socket, rooms, store, log });
-    attachSaveData({ on, socket, store, log });
+    attachPlayEvents({ on, io, socket, rooms, store, log, limits });
+    attachSaveData({ on, socket, store, log, limits });
     if (options.bench) attachBench({ on, socket, rooms, log });
 
     socket.on('disconnect', (reason) => {
-      const previous = rooms.remove(socket.id);
-      if (previous) announceLeave(io, previous, socket.id);
-      log.info(`${socket.id} disconnected (${reason}); ${rooms.total} online`);
+      try {
+        const previous = rooms.remove(socket.id);
+        if (previous) announceLeave(io, previous, socket.id);
+        log.info(`${socket.id} disconnected (${reason}); ${rooms.total} online`);
+      } catch (e) {
+        log.error(`disconnect of ${socket.id} failed: ${e.stack}`);
+      }
     });
-  });
+  }
 
   const timers = [
     setInterval(() => io.to(LIVE).emit('servertime', { time: Date.now() / 1000 }), options.serverTimeMs),

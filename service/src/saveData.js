@@ -51,16 +51,31 @@ function readSaveDocument(payload) {
   return { doc };
 }
 
-function attachSaveData({ on, socket, store, log }) {
+function attachSaveData({ on, socket, store, log, limits }) {
+  // A connection speaks for one device; a few distinct ones are allowed (a sign-in may change
+  // the identity), beyond that nothing more is stored.
+  const devices = new Set();
   on(socket, log, 'savedata', 'any', (payload) => {
-    const { doc, error } = readSaveDocument(payload);
+    let { doc, error } = readSaveDocument(payload);
+    if (!error && !devices.has(doc.deviceid) && devices.size >= limits.store.devicesPerConnection) {
+      error = `a connection may store the documents of at most ${limits.store.devicesPerConnection} devices`;
+    }
     if (error) {
       // No "result": the client treats the exchange as settled and changes nothing.
       log.warn(`savedata from ${socket.id} rejected: ${error}`);
       socket.emit('savedata', { error });
       return;
     }
-    const stored = store.saveDocument(doc.deviceid, doc);
+    devices.add(doc.deviceid);
+    let stored;
+    try {
+      stored = store.saveDocument(doc.deviceid, doc);
+    } catch (e) {
+      // The client settles the exchange on any answer; without one it would wait for nothing.
+      log.error(`savedata ${doc.deviceid} could not be stored: ${e.message}`);
+      socket.emit('savedata', { error: 'the service could not store the document' });
+      return;
+    }
     if (stored.setAside) log.error(`savedata ${doc.deviceid}: stored copy was unreadable; set aside, device copy stored`);
     log.info(`savedata ${doc.deviceid}: ${stored.replaced ? 'stored' : 'kept service copy (more play time)'}; userid ${stored.userid}`);
     socket.emit('savedata', {

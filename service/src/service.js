@@ -5,6 +5,7 @@
 const http = require('node:http');
 const log = require('./log');
 const { Store } = require('./store');
+const { resolveLimits } = require('./limits');
 const { Rooms } = require('./rooms');
 const { Directory } = require('./directory');
 const { buildDocuments } = require('./documents');
@@ -38,7 +39,7 @@ function refusingServer() {
 async function startService(options, settings = {}) {
   if (options.logLevel) log.setLevel(options.logLevel);
   const svcLog = log.logger('service');
-  const store = new Store(options.db);
+  const store = new Store(options.db, { limits: resolveLimits(options).store });
   const rooms = new Rooms();
   const ctx = { docs: null, directory: null };
   const servers = [];

@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const crypto = require('node:crypto');
 const Database = require('better-sqlite3');
+const { STORE } = require('./limits');
 
 const SCHEMA = `
 CREATE TABLE IF NOT EXISTS savedata (
@@ -49,7 +50,8 @@ CREATE TABLE IF NOT EXISTS telemetry (
   tip      TEXT NOT NULL,
   playerid TEXT NOT NULL,
   payload  TEXT NOT NULL,
-  created  TEXT NOT NULL
+  created  TEXT NOT NULL,
+  conn     TEXT
 );
 `;
 
@@ -61,8 +63,10 @@ const CODE_PRUNE_EVERY_MS = 60 * 1000;
 const CODE_TRIES = 64;
 
 class Store {
-  // codes: { min, max } of the room-code range (tests use a tiny one).
-  constructor(file, { codes = {} } = {}) {
+  // codes: { min, max } of the room-code range (tests use a tiny one);
+  // limits: the store figures of limits.js (tests use tiny ones).
+  constructor(file, { codes = {}, limits = {} } = {}) {
+    this.limits = { ...STORE, ...limits };
     if (file !== ':memory:') fs.mkdirSync(path.dirname(file), { recursive: true });
     this.db = new Database(file);
     if (file !== ':memory:') this.db.pragma('journal_mode = WAL');
@@ -85,6 +89,15 @@ class Store {
         db.exec("ALTER TABLE room_codes ADD COLUMN used TEXT NOT NULL DEFAULT ''; UPDATE room_codes SET used = created;");
       }
       db.exec('CREATE INDEX IF NOT EXISTS room_codes_by_use ON room_codes (used)');
+      // One device or run-end report per connection and kind: later ones replace it.
+      if (!db.pragma('table_info(telemetry)').some((c) => c.name === 'conn')) db.exec('ALTER TABLE telemetry ADD COLUMN conn TEXT');
+      db.exec('CREATE UNIQUE INDEX IF NOT EXISTS telemetry_by_conn ON telemetry (conn, tip)');
+      // Players per room, kept so that a ranking never counts the whole room.
+      const hasCounts = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'best_counts'").get();
+      if (!hasCounts) {
+        db.exec(`CREATE TABLE best_counts (room TEXT PRIMARY KEY, n INTEGER NOT NULL);
+          INSERT INTO best_counts (room, n) SELECT room, COUNT(*) FROM best_times GROUP BY room;`);
+      }
     }).immediate();
   }
 
@@ -111,14 +124,20 @@ class Store {
           str_time = excluded.str_time, score = excluded.score, flag = excluded.flag,
           rank = excluded.rank, updated = excluded.updated`),
       bestTop: db.prepare('SELECT nick, time, str_time, flag, rank FROM best_times WHERE room = ? ORDER BY time ASC, updated ASC LIMIT ?'),
+      // Bounded: a room holds at most limits.timesPerRoom rows.
       bestAhead: db.prepare('SELECT COUNT(*) AS n FROM best_times WHERE room = ? AND time < ?'),
-      bestCount: db.prepare('SELECT COUNT(*) AS n FROM best_times WHERE room = ?'),
+      bestCount: db.prepare('SELECT n FROM best_counts WHERE room = ?'),
+      bestCountAdd: db.prepare('INSERT INTO best_counts (room, n) VALUES (?, 1) ON CONFLICT (room) DO UPDATE SET n = n + 1'),
+      bestSlowest: db.prepare('SELECT player, time FROM best_times WHERE room = ? ORDER BY time DESC, updated DESC LIMIT 1'),
+      bestDelete: db.prepare('DELETE FROM best_times WHERE room = ? AND player = ?'),
       bestOwn: db.prepare('SELECT time, str_time FROM best_times WHERE room = ? AND player = ?'),
-      telemetryInsert: db.prepare('INSERT INTO telemetry (tip, playerid, payload, created) VALUES (?, ?, ?, ?)'),
+      telemetryInsert: db.prepare('INSERT OR REPLACE INTO telemetry (tip, playerid, payload, created, conn) VALUES (?, ?, ?, ?, ?)'),
+      telemetryPrune: db.prepare('DELETE FROM telemetry WHERE id <= ?'),
       telemetryCount: db.prepare('SELECT COUNT(*) AS n FROM telemetry WHERE tip = ?'),
     };
     this.saveTx = db.transaction((deviceid, doc, ts, now) => this.#save(deviceid, doc, ts, now));
     this.codeTx = db.transaction((server, room, ipport, now) => this.#code(server, room, ipport, now));
+    this.timeTx = db.transaction((entry, mayCreate) => this.#recordTime(entry, mayCreate));
   }
 
   // Keeps whichever copy has more play time, so a stale device never overwrites progress.
@@ -200,12 +219,33 @@ class Store {
     return this.q.codeGet.get(code) || null;
   }
 
-  // Records a finished run; only a faster time replaces the player's best.
-  recordTime(entry) {
+  // Records a finished run; only a faster time replaces the player's best. A new player needs
+  // `mayCreate` (the connection's allowance); in a full room it takes the slowest player's
+  // place when faster, else it is not kept.
+  // Returns 'improved', 'kept' (not faster), 'created', 'refused' (no allowance) or 'full'.
+  recordTime(entry, { mayCreate = true } = {}) {
+    return this.timeTx({ ...entry, updated: new Date().toISOString() }, mayCreate);
+  }
+
+  #recordTime(entry, mayCreate) {
     const old = this.q.bestGet.get(entry.room, entry.player);
-    if (old && old.time <= entry.time) return false;
-    this.q.bestUpsert.run({ ...entry, updated: new Date().toISOString() });
-    return true;
+    if (old) {
+      if (old.time <= entry.time) return 'kept';
+      this.q.bestUpsert.run(entry);
+      return 'improved';
+    }
+    if (!mayCreate) return 'refused';
+    const count = this.q.bestCount.get(entry.room);
+    if (count && count.n >= this.limits.timesPerRoom) {
+      const slowest = this.q.bestSlowest.get(entry.room);
+      if (slowest && slowest.time <= entry.time) return 'full';
+      if (slowest) this.q.bestDelete.run(entry.room, slowest.player);
+      this.q.bestUpsert.run(entry);
+      return 'created';
+    }
+    this.q.bestUpsert.run(entry);
+    this.q.bestCountAdd.run(entry.room);
+    return 'created';
   }
 
   topTimes(room, limit) {
@@ -214,14 +254,19 @@ class Store {
 
   ranking(room, player) {
     const own = this.q.bestOwn.get(room, player);
-    const count = this.q.bestCount.get(room).n;
+    const row = this.q.bestCount.get(room);
+    const count = row ? row.n : 0;
     if (!own) return { room, besttime: '-', rank: 0, count };
     const ahead = this.q.bestAhead.get(room, own.time).n;
     return { room, besttime: own.str_time, rank: ahead + 1, count };
   }
 
-  addTelemetry(tip, playerid, payload) {
-    this.q.telemetryInsert.run(tip, playerid, JSON.stringify(payload), new Date().toISOString());
+  // `conn` names the connection: its next report of the same kind replaces this one. The
+  // oldest reports beyond limits.telemetryRows are dropped (ids only grow, so no counting).
+  addTelemetry(tip, playerid, payload, conn) {
+    const id = this.q.telemetryInsert.run(tip, playerid, JSON.stringify(payload), new Date().toISOString(), conn).lastInsertRowid;
+    const oldest = Number(id) - this.limits.telemetryRows;
+    if (oldest > 0) this.q.telemetryPrune.run(oldest);
   }
 
   telemetryCount(tip) {

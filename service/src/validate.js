@@ -43,16 +43,67 @@ function roomName(v) {
   return name;
 }
 
-// Short text shown as a preview of a rejected payload in the log.
-function preview(v, max = 120) {
-  let s;
-  try {
-    s = JSON.stringify(v);
-  } catch {
-    s = String(v);
+// Deepest nesting of arrays and objects accepted in anything a client sends. Save documents and
+// reports are flat; the limit keeps every recursive walk (JSON.stringify, the packet reader's
+// binary scan, our own readers) far from the stack's end.
+const MAX_DEPTH = 32;
+
+// True when the JSON text nests deeper than `max`. One pass over the characters, no recursion,
+// so it is safe on any input; brackets inside strings do not count.
+function nestsDeeper(str, max = MAX_DEPTH) {
+  let depth = 0;
+  let inString = false;
+  for (let i = 0; i < str.length; i++) {
+    const c = str.charCodeAt(i);
+    if (inString) {
+      if (c === 92) i++; // backslash: skip the escaped character
+      else if (c === 34) inString = false;
+    } else if (c === 34) {
+      inString = true;
+    } else if (c === 91 || c === 123) {
+      if (++depth > max) return true;
+    } else if (c === 93 || c === 125) {
+      depth--;
+    }
   }
-  if (s === undefined) s = String(v);
-  return s.length > max ? s.slice(0, max) + '…' : s;
+  return false;
 }
 
-module.exports = { isObject, cut, text, number, int, roomName, preview, hasControlChars, ROOM_NAME_MAX };
+// The same bound for a value already in memory, walked with an explicit stack.
+function valueNestsDeeper(v, max = MAX_DEPTH) {
+  if (v === null || typeof v !== 'object') return false;
+  const stack = [[v, 1]];
+  while (stack.length) {
+    const [node, depth] = stack.pop();
+    if (depth > max) return true;
+    for (const child of Object.values(node)) {
+      if (child !== null && typeof child === 'object') stack.push([child, depth + 1]);
+    }
+  }
+  return false;
+}
+
+// Short text shown as a preview of a rejected payload in the log; never the whole input, and
+// never a recursive walk of something too deep to walk.
+function preview(v, max = 120) {
+  let s;
+  if (typeof v === 'string') {
+    s = JSON.stringify(v.length > max ? v.slice(0, max) : v);
+    if (v.length > max) s += `… (${v.length} characters)`;
+    return s;
+  }
+  if (v !== null && typeof v === 'object') {
+    if (valueNestsDeeper(v)) return `<${Array.isArray(v) ? 'array' : 'object'} nested deeper than ${MAX_DEPTH}>`;
+    try {
+      s = JSON.stringify(v);
+    } catch {
+      s = undefined;
+    }
+    if (s === undefined) return `<${Array.isArray(v) ? 'array' : 'object'}>`;
+  } else {
+    s = String(v);
+  }
+  return s.length > max ? `${s.slice(0, max)}… (${s.length} characters)` : s;
+}
+
+module.exports = { isObject, cut, text, number, int, roomName, preview, hasControlChars, nestsDeeper, valueNestsDeeper, ROOM_NAME_MAX, MAX_DEPTH };

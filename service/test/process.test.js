@@ -96,3 +96,28 @@ test('start-up failures exit non-zero with a message', async (t) => {
   holder.child.stdin.end();
   await holder.exited;
 });
+
+test('a deeply nested message on either socket port does not end the process', async (t) => {
+  const { rawClient } = require('./helpers');
+  const p = start(t, [...FREE, '--exit-on-stdin-close']);
+  const ready = await p.ready;
+  const deep = '['.repeat(5000) + ']'.repeat(5000);
+  for (const [port, event] of [
+    [ready.roomPort, 'joinroom'],
+    [ready.telemetryPort, 'playerstats'],
+  ]) {
+    const raw = rawClient(port);
+    await raw.open();
+    raw.send(`42["${event}",${deep}]`);
+    raw.send(`42["${event}",{"a":${deep}}]`);
+    const mark = raw.frames.length;
+    raw.send('42["joinroom",{"room":"Parkour-Highline"}]');
+    await raw.frame((f) => f.startsWith('42["connectToRoom"'), { from: mark });
+    raw.close();
+  }
+  assert.equal(p.child.exitCode, null);
+  p.child.stdin.end();
+  const end = await p.exited;
+  assert.equal(end.code, 0);
+  assert.match(end.err(), /dropped malformed packet \(nested deeper than 32\)/);
+});

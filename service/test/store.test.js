@@ -50,3 +50,40 @@ test('a database file from before code stamps opens and keeps its codes', (t) =>
   assert.equal(store.roomForCode(12345).room, 'Parkour-Highline');
   assert.equal(store.codeFor('local', 'Parkour-Highline', 'h:1').code, 12345);
 });
+
+test('a full room keeps its fastest players and counts them without counting rows', (t) => {
+  const store = new Store(':memory:', { limits: { timesPerRoom: 3 } });
+  t.after(() => store.close());
+  const run = (player, time, opts) => store.recordTime({ room: 'Surf-A', player, nick: player, time, str_time: String(time), score: 0, flag: '', rank: '' }, opts);
+  assert.deepEqual([run('a', 30), run('b', 20), run('c', 10)], ['created', 'created', 'created']);
+  assert.equal(run('d', 40), 'full');
+  assert.equal(run('e', 15), 'created');
+  assert.deepEqual(store.topTimes('Surf-A', 10).map((r) => r.nick), ['c', 'e', 'b']);
+  assert.deepEqual(store.ranking('Surf-A', 'b'), { room: 'Surf-A', besttime: '20', rank: 3, count: 3 });
+  assert.deepEqual(store.ranking('Surf-A', 'a'), { room: 'Surf-A', besttime: '-', rank: 0, count: 3 });
+  assert.equal(run('b', 25), 'kept');
+  assert.equal(run('b', 5), 'improved');
+  assert.equal(run('f', 1, { mayCreate: false }), 'refused');
+  assert.equal(store.ranking('Surf-A', 'b').rank, 1);
+  assert.equal(store.ranking('Surf-B', 'b').count, 0);
+});
+
+test('a database file from before report stamps and room counts opens with both', (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelto-store-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const file = path.join(dir, 'old.db');
+  const db = new Database(file);
+  db.exec(`CREATE TABLE best_times (room TEXT NOT NULL, player TEXT NOT NULL, nick TEXT NOT NULL, time REAL NOT NULL,
+      str_time TEXT NOT NULL, score INTEGER NOT NULL, flag TEXT NOT NULL, rank TEXT NOT NULL, updated TEXT NOT NULL,
+      PRIMARY KEY (room, player));
+    INSERT INTO best_times VALUES ('Surf-A', 'p1', 'p1', 10, '10', 0, '', '', 'x'), ('Surf-A', 'p2', 'p2', 20, '20', 0, '', '', 'x');
+    CREATE TABLE telemetry (id INTEGER PRIMARY KEY AUTOINCREMENT, tip TEXT NOT NULL, playerid TEXT NOT NULL, payload TEXT NOT NULL, created TEXT NOT NULL);
+    INSERT INTO telemetry (tip, playerid, payload, created) VALUES ('deviceinfo', 'd', '{}', 'x');`);
+  db.close();
+  const store = new Store(file);
+  t.after(() => store.close());
+  assert.deepEqual(store.ranking('Surf-A', 'p2'), { room: 'Surf-A', besttime: '20', rank: 2, count: 2 });
+  store.addTelemetry('deviceinfo', 'd', { n: 1 }, 'conn-1');
+  store.addTelemetry('deviceinfo', 'd', { n: 2 }, 'conn-1');
+  assert.equal(store.telemetryCount('deviceinfo'), 2);
+});

@@ -1,0 +1,96 @@
+'use strict';
+// What one connection may send and store. The figures are documented in docs/service.md;
+// each is well above what the game client does (poses at most 10 a second, a score and a
+// run-end report per run, chat typed by hand, one save exchange per connection).
+
+// Largest Socket.IO message: a save document (at most 256 KiB as stored, up to three times
+// that when the client escapes every character) with room to spare. --bench keeps a larger
+// one for its echo of megabyte payloads.
+const MAX_MESSAGE_BYTES = 1024 * 1024;
+const MAX_MESSAGE_BYTES_BENCH = 4 * 1024 * 1024;
+
+// Per connection and event name: a bucket of `burst` events refilled at `rate` per second.
+const RATES = {
+  pingg: { rate: 10, burst: 20 },
+  totalplayer: { rate: 5, burst: 10 },
+  joinroom: { rate: 5, burst: 10 },
+  playerinfo: { rate: 5, burst: 10 },
+  move: { rate: 20, burst: 40 },
+  trap: { rate: 10, burst: 20 },
+  levelcomplete: { rate: 2, burst: 5 },
+  newscore: { rate: 2, burst: 5 },
+  chatking: { rate: 2, burst: 5 },
+  chatmessage: { rate: 2, burst: 5 },
+  savedata: { rate: 2, burst: 30 },
+  updateinfo: { rate: 5, burst: 10 },
+  onlinecheck: { rate: 5, burst: 10 },
+  speed_array: { rate: 5, burst: 10 },
+  playerstats: { rate: 10, burst: 20 },
+};
+const DEFAULT_RATE = { rate: 5, burst: 10 };
+// A connection over its rate hears about it (and the log says so) at most this often per event.
+const DROP_REPORT_MS = 1000;
+
+// What one connection may add to the database.
+const STORE = {
+  newTimesPerConnection: 32, // (room, player) best-time rows it may create
+  devicesPerConnection: 4, // save documents of distinct devices
+  timesPerRoom: 1000, // best players kept per room; the slowest makes way
+  telemetryRows: 20000, // device and run-end reports kept in all; the oldest go first
+  telemetryFields: 48, // fields of one stored report
+  telemetryKey: 64, // characters of a field name
+  telemetryText: 256, // characters of a text value
+};
+
+class RateLimiter {
+  constructor(rates = RATES, now = () => performance.now()) {
+    this.rates = rates;
+    this.now = now;
+    this.buckets = new Map();
+  }
+
+  // Returns true when the event may run. A refused event counts toward the next report.
+  take(event) {
+    const t = this.now();
+    let b = this.buckets.get(event);
+    if (!b) {
+      const { rate, burst } = this.rates[event] || DEFAULT_RATE;
+      b = { rate, burst, tokens: burst, at: t, dropped: 0, reported: -Infinity };
+      this.buckets.set(event, b);
+    }
+    b.tokens = Math.min(b.burst, b.tokens + ((t - b.at) / 1000) * b.rate);
+    b.at = t;
+    if (b.tokens >= 1) {
+      b.tokens -= 1;
+      return true;
+    }
+    b.dropped++;
+    return false;
+  }
+
+  // After a refusal: the number of events dropped since the last report when one is due, else 0.
+  report(event) {
+    const b = this.buckets.get(event);
+    const t = this.now();
+    if (!b || b.dropped === 0 || t - b.reported < DROP_REPORT_MS) return 0;
+    const n = b.dropped;
+    b.dropped = 0;
+    b.reported = t;
+    return n;
+  }
+
+  limitOf(event) {
+    return this.rates[event] || DEFAULT_RATE;
+  }
+}
+
+// Tests start services with tighter figures: options.limits = { rates, store } (not a flag).
+function resolveLimits(options = {}) {
+  const given = options.limits || {};
+  return {
+    rates: { ...RATES, ...(given.rates || {}) },
+    store: { ...STORE, ...(given.store || {}) },
+  };
+}
+
+module.exports = { resolveLimits, MAX_MESSAGE_BYTES, MAX_MESSAGE_BYTES_BENCH, RATES, DEFAULT_RATE, DROP_REPORT_MS, STORE, RateLimiter };
