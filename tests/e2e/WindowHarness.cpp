@@ -190,6 +190,7 @@ bool WindowHarness::Start(const Options& opt, std::string& error) {
         // Leaks inside the system GL and X libraries are not ours to report.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card here; sound is not under test
         if (!opt.contentDir.empty()) setenv("ZELTO_CONTENT", opt.contentDir.c_str(), 1);
         int in = open("/dev/null", O_RDONLY);
         int out = open((dir_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -203,12 +204,15 @@ bool WindowHarness::Start(const Options& opt, std::string& error) {
         _exit(127);
     }
 
+    // Polled rather than `search --sync`, so a game that exits at once is reported at once.
     std::string out;
-    int timeout = static_cast<int>(opt.windowTimeout);
-    if (Run("DISPLAY=" + disp + " timeout " + std::to_string(timeout) + " xdotool search --sync --onlyvisible --name '^Zelto$'",
-            &out) != 0) {
-        error = "no Zelto window within " + std::to_string(timeout) + " s: " + out + Diagnostics();
-        return false;
+    auto end = Clock::now() + std::chrono::duration<double>(opt.windowTimeout);
+    while (true) {
+        out.clear();
+        if (Run("DISPLAY=" + disp + " xdotool search --onlyvisible --name '^Zelto$'", &out) == 0 && !out.empty()) break;
+        if (!GameRunning()) return error = "the game exited before its window showed" + Diagnostics(), false;
+        if (Clock::now() > end) return error = "no Zelto window within " + std::to_string(opt.windowTimeout) + " s" + Diagnostics(), false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::istringstream ids(out);
     ids >> window_;
