@@ -234,6 +234,20 @@ TEST_F(WindowTest, ScoreboardMenuButtonLeadsToAMenuScene) {
     if (board.is_null()) return;
     ASSERT_TRUE(Shown(board, "ui.button.OnMainMenu")) << h.Diagnostics();
     const Json& m = board["ui.button.OnMainMenu"];
+    // The button is drawn where the trace says: its middle row is not the world behind it.
+    std::string err;
+    const std::string shot = h.runDir() + "/scoreboard.png";
+    ASSERT_TRUE(h.Screenshot(shot, err)) << err;
+    int w = 0, hgt = 0;
+    std::vector<unsigned char> px;
+    ASSERT_TRUE(ReadPng(shot, w, hgt, px));
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(hgt, 720);
+    // Left of the caption, inside the button: its dark blue, not the warm sky or the grey panel.
+    const int bx = static_cast<int>(m["x"].get<double>() - m["w"].get<double>() / 2 + 8);
+    const int by = hgt - 1 - static_cast<int>(m["y"].get<double>());
+    const unsigned char* p = &px[(static_cast<size_t>(by) * w + bx) * 4];
+    EXPECT_GT(p[2], p[0] + 20) << "no button drawn at the traced MENU position; see " << shot;
     h.ClickAtGamePoint(m["x"].get<double>(), m["y"].get<double>());
     // The developer menu stands in for the main menu until it exists.
     Wait([](const Json& l) { return l.value("scene", "") == "mainmenu" || l.value("scene", "") == "devmenu"; }, 30,
