@@ -23,6 +23,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
 #include "economy/EconomyRegistration.h"
+#include "frontend/OptionsIngamePanel.h"
 #include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
 #include "level/SessionContent.h"
@@ -76,9 +77,14 @@ void OpenPreferences(const std::string& dataDir) {
     engine::Preferences::Use(std::make_unique<engine::SqlitePreferenceStore>(dataDir));
 }
 
-namespace {
 void RegisterScenes() {
     engine::SceneManager::Register("devmenu", [](engine::Scene& s) { BuildDevMenu(s); });
+    // Until the game's own menu exists, every way back to the menu lands in the developer menu.
+    engine::SceneManager::Register(std::string(GameState::MainMenuSceneName), [](engine::Scene& s) { BuildDevMenu(s); });
+    engine::SceneManager::Register(std::string(GameState::GameSceneName), [](engine::Scene& s) {
+        zelto::BuildGame2Scene(s);
+        zelto::BuildOptionsIngamePanel();
+    });
     // Map scenes are content files; code-built scenes register themselves below.
     engine::SceneManager::SetFallback([](const std::string& name) -> engine::SceneManager::Builder {
         if (!engine::SceneLoader::HasSceneFile(name)) return {};
@@ -88,6 +94,7 @@ void RegisterScenes() {
     });
 }
 
+namespace {
 void RegisterRunner() {
     auto& h = engine::Runner::Hooks();
     h.setState = [](const std::string& k, const engine::Json& v, std::string& err) {
@@ -142,7 +149,6 @@ void RegisterAll() {
     zelto::RegisterPresentationContent();
     // The saved shadow option reaches the renderer through the session's main-light switch.
     zelto::GameManager::Links().mainLightShadows = [](bool on) { engine::RenderSettings::shadows = on; };
-    engine::SceneManager::Register("game2", [](engine::Scene& s) { zelto::BuildGame2Scene(s); });
     {
         engine::Runner runner;
         zelto::RegisterMovementTrace(runner);

@@ -13,6 +13,10 @@ bool LoadSettings(const std::string& dataDir, std::string& error);
 void OpenPreferences(const std::string& dataDir);
 // The platform services (sign-in, device, ads, sharing, analytics); headless runs open nothing outside.
 void InstallServices(const std::string& dataDir, bool headless);
+// Registers the code-built scenes: "devmenu", its stand-in "mainmenu", "game2" with the in-game
+// options; map scenes come from content files. Called by RegisterAll; tests call it after
+// clearing the scene registry.
+void RegisterScenes();
 // Registers every content type, scene and runner hook. Idempotent.
 void RegisterAll();
 

@@ -13,6 +13,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/headless/Runner.h"
+#include "movement/MouseFeel.h"
+#include "movement/RigidbodyFirstPersonController.h"
+#include "session/GameState.h"
 
 #ifdef ZELTO_HAS_DESKTOP
 #include "platform/desktop/DesktopWindow.h"
@@ -61,7 +64,12 @@ int RunDesktop(const DesktopArgs& args) {
         return 1;
     }
     window.keepLastFrame = !args.screenshot.empty();
-    engine::InstallDesktopHooks(window);
+    // The pointer is held for looking only while a player is in play: never over the scoreboard,
+    // the pause panel or a menu.
+    engine::InstallDesktopHooks(
+        window,
+        [] { return GameState::gameStarted && !GameState::Paused && GameState::playerRigidBody.get() != nullptr; },
+        [] { return MouseLookPixelsPerCount(); });
     window.onScreenshot = [&](const std::vector<uint8_t>& rgba, int w, int h) {
         std::string path = ShotName(args.dataDir);
         if (engine::WritePng(path, rgba, w, h, err)) engine::Log::Info("screenshot saved to " + path);

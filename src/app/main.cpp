@@ -143,8 +143,9 @@ int main(int argc, char** argv) {
             }
             da.startScene = "game2";
         }
-        // Until the start-up chain and main menu exist, the developer menu is the way in.
-        if (dev || (da.startScene.empty() && !engine::SceneManager::Exists("mainmenu"))) da.startScene = "devmenu";
+        // Until the start-up chain exists, the developer menu is the way in ("mainmenu" is only its
+        // stand-in, so its existence says nothing about the chain).
+        if (dev || (da.startScene.empty() && !engine::Runner::Hooks().startup)) da.startScene = "devmenu";
         if (!scenarioPath.empty()) {
             engine::Json doc;
             engine::Scenario sc;

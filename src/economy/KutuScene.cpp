@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -139,6 +140,8 @@ void BuildKutuScene(engine::Scene& scene) {
     }
     GameObject* viewport =
         &Picture("StripViewport", kp, {0.5f, 0.5f}, {0, -40}, {1650, 340}, "", {0, 0, 0, 0.6f})->gameObject();
+    // The 50 cells slide far past the frame; only the part inside it is drawn.
+    viewport->AddComponent<engine::RectMask2D>();
     GameObject* strip = Widget("Strip", &viewport->transform(), {0.5f, 0.5f}, {0, 0},
                                {KutuSeritGeometri::HucreGenislik, KutuSeritGeometri::HucreYukseklik}, {0, 0.5f});
     strip->transform().localPosition({KutuSeritGeometri::Baslangic(), 0, 0});

@@ -15,6 +15,12 @@ void DeathControlPanelItem::SetText(const std::string& text) {
     if (label) label->text(text);
 }
 
+void DeathControlPanelItem::SetColor(engine::Color color) {
+    engine::Text* label = txt_namedeath.get();
+    if (!label || !label->transform().IsChildOf(&transform())) label = GetComponentInChildren<engine::Text>(true);
+    if (label) label->color(color);
+}
+
 void DeathControlPanelItem::StartDestroy(float seconds) { engine::GameObject::Destroy(&gameObject(), seconds); }
 
 void DeathControlPanel::Awake() {
@@ -29,22 +35,32 @@ void DeathControlPanel::Awake() {
     }
 }
 
-void DeathControlPanel::AddDeath(const std::string& nick) {
+void DeathControlPanel::AddDeath(const std::string& nick) { AddLine(nick, nick); }
+
+void DeathControlPanel::AddFinish(const std::string& nick) {
+    engine::GameObject* line = AddLine(nick, FinishText(nick));
+    if (!line) return;
+    if (auto* item = line->GetComponent<DeathControlPanelItem>()) item->SetColor(FinishColor);
+    else if (auto* text = line->GetComponentInChildren<engine::Text>(true)) text->color(FinishColor);
+}
+
+engine::GameObject* DeathControlPanel::AddLine(const std::string& nick, const std::string& text) {
     const float now = engine::Time::time();
     if (auto it = last_DeathTimes.find(nick); it != last_DeathTimes.end() && now < it->second + 1.0f) {
         engine::Log::Info("last_DeathTimes koruma -- " + nick);
-        return;
+        return nullptr;
     }
     last_DeathTimes[nick] = now;
     DeathControlPanel* panel = i.get();
-    if (!panel || !panel->panelItem) return;
+    if (!panel || !panel->panelItem) return nullptr;
     engine::GameObject* line = engine::GameObject::Instantiate(*panel->panelItem, &panel->transform());
     line->SetActive(true);
     auto* item = line->GetComponent<DeathControlPanelItem>();
-    if (item) item->SetText(nick);
-    else if (auto* text = line->GetComponentInChildren<engine::Text>(true)) text->text(nick);
+    if (item) item->SetText(text);
+    else if (auto* label = line->GetComponentInChildren<engine::Text>(true)) label->text(text);
     if (item) item->StartDestroy(panel->DestroyTime);
     else engine::GameObject::Destroy(line, panel->DestroyTime);
+    return line;
 }
 
 }  // namespace zelto

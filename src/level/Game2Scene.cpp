@@ -5,6 +5,7 @@
 
 #include "movement/presentation/PlayerPresentation.h"
 #include "level/DeathControlPanel.h"
+#include "level/HudCrosshair.h"
 #include "level/PlayerDownControl.h"
 #include "level/ScoreManager.h"
 #include "level/SessionContent.h"
@@ -165,6 +166,22 @@ void BuildGame2Scene(engine::Scene& scene) {
                                    engine::TextAnchor::UpperLeft);
     engine::Text* scoreText = Label("ScoreText", h, kTopRight, {-20, -16}, {260, 44}, "0", 30,
                                     engine::TextAnchor::UpperRight);
+    // The caption is a child, so whatever hides the number hides it too.
+    Label("Caption", &scoreText->transform(), kTopRight, {0, -34}, {260, 18}, "SCORE", 14,
+          engine::TextAnchor::UpperRight, Color{1, 1, 1, 0.6f});
+
+    // Crosshair: four short arms around a gap, each on a darker outline so it reads on a bright sky.
+    GameObject* crosshair = Widget("Crosshair", h, kCenter, {0, 0}, {32, 32});
+    GameObject* mark = Widget("Mark", &crosshair->transform(), kCenter, {0, 0}, {32, 32});
+    for (auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        const Vector2 at{dx * 9.0f, dy * 9.0f};
+        const Vector2 size = dx != 0 ? Vector2{8, 2} : Vector2{2, 8};
+        Panel(Widget("Outline", &mark->transform(), kCenter, at, {size.x + 2, size.y + 2}), Color{0, 0, 0, 0.45f})
+            ->raycastTarget(false);
+        Panel(Widget("Arm", &mark->transform(), kCenter, at, size), Color{1, 1, 1, 0.85f})->raycastTarget(false);
+    }
+    mark->SetActive(false);
+    crosshair->AddComponent<HudCrosshair>()->mark = mark;
 
     GameObject* feed = Widget("DeathFeed", h, kRight, {-20, 120}, {280, 200});
     GameObject* feedItem = Widget("DeathItem", &feed->transform(), kTopRight, {0, 0}, {280, 28}, false);
@@ -207,7 +224,8 @@ void BuildGame2Scene(engine::Scene& scene) {
     Panel(info, Color{0, 0, 0, 0.6f});
     engine::Text* infoText = Label("Text", &info->transform(), kCenter, {0, 0}, {620, 60}, "", 22);
 
-    GameObject* minimapPnl = Widget("PnlMinimap", h, kBottomLeft, {20, 20}, {200, 200});
+    // Hidden until the minimap has a picture (MinimapManager shows it).
+    GameObject* minimapPnl = Widget("PnlMinimap", h, kBottomLeft, {20, 20}, {200, 200}, false);
     GameObject* minimapHud = Widget("PnlMinimapHud", &minimapPnl->transform(), kBottomLeft, {0, 0}, {200, 200}, false);
     // No snapshot is drawn yet, so the picture is a quiet frame rather than a bright block.
     Panel(minimapHud, Color{0.25f, 0.3f, 0.35f, 0.55f}, "minimap");
@@ -320,7 +338,7 @@ void BuildGame2Scene(engine::Scene& scene) {
     gm->btnPro = btnPro;
     gm->PanelFbFriendScores = fbScores;
     gm->ParticleKarlar = snow;
-    gm->showcaseGizlenecekler = {&timeText->gameObject(), &scoreText->gameObject(), feed, minimapPnl};
+    gm->showcaseGizlenecekler = {&timeText->gameObject(), &scoreText->gameObject(), feed, minimapPnl, crosshair};
     gm->directionalLight = light;
     gm->RankPanel3D = rankPanel;
     gm->OldRank3D = oldRankImg;

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "movement/InputData.h"
+#include "movement/RigidbodyFirstPersonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UI.h"
+#include "session/GameState.h"
 
 namespace zelto {
 using engine::Input;
@@ -108,6 +110,9 @@ void InputManager::KeyboardSupport() {
         {KeyCode::A, &InputData::left},  {KeyCode::D, &InputData::right},     {KeyCode::W, &InputData::fwd},
         {KeyCode::S, &InputData::bck},   {KeyCode::Q, &InputData::up},        {KeyCode::E, &InputData::down},
         {KeyCode::Space, &InputData::jump}, {KeyCode::LeftShift, &InputData::run},
+        // Desktop players expect the arrows to move as well.
+        {KeyCode::UpArrow, &InputData::fwd},  {KeyCode::DownArrow, &InputData::bck},
+        {KeyCode::LeftArrow, &InputData::left}, {KeyCode::RightArrow, &InputData::right},
     };
     for (const auto& b : kBindings) {
         if (Input::GetKeyDown(b.key)) in.*b.flag = true;
@@ -117,6 +122,11 @@ void InputManager::KeyboardSupport() {
         Input::cursorLocked(true);
         Input::cursorVisible(false);
         RaiseFirstInput();
+    }
+    // The 180 degree turn: R, or the controller's Y button, while a run is in play.
+    if (Input::GetKeyDown(KeyCode::R) || Input::GetKeyDown(KeyCode::JoystickButton3)) {
+        RigidbodyFirstPersonController* c = GameState::playerRigidBody.get();
+        if (c && GameState::gameStarted && !GameState::Paused && !c->Turning180()) c->Don180();
     }
     if (Input::GetKeyDown(KeyCode::Escape)) {
         Input::cursorLocked(false);

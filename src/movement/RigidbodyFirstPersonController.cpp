@@ -76,6 +76,7 @@ void RigidbodyFirstPersonController::Don180() { StartRoutine(don180()); }
 
 engine::Routine RigidbodyFirstPersonController::don180() {
     active180 = true;
+    turning180_ = true;
     float total = 0.0f;
     for (;;) {
         const float a = 2.0f * 180.0f * engine::Time::deltaTime();
@@ -84,6 +85,7 @@ engine::Routine RigidbodyFirstPersonController::don180() {
         if (total >= 180.0f) break;
         co_await engine::NextFrame();
     }
+    turning180_ = false;
 }
 
 void RigidbodyFirstPersonController::ResetStatistics() {

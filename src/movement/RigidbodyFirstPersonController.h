@@ -108,6 +108,8 @@ public:
     void aktif180Sifirla(engine::Object* gonderen = nullptr, const std::any& veri = {});
     // Starts the 180 degree turn.
     void Don180();
+    // Whether a 180 degree turn is under way (the key starts no second one meanwhile).
+    bool Turning180() const { return turning180_; }
     // (steering x, forward y), each in [-1, 1].
     engine::Vector2 GetInput();
     void ResetStatistics();
@@ -138,6 +140,7 @@ private:
         engine::ForceMode mode;
     };
     std::vector<PendingPush> pending_;
+    bool turning180_ = false;
     bool sleptThisStep_ = false;
 
     engine::Handle<engine::Rigidbody> m_RigidBody;

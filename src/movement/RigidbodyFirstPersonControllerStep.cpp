@@ -21,19 +21,6 @@ struct ProbeResult {
     std::string name;
 };
 
-namespace {
-// Angle in degrees between two vectors, 0 when either is zero. Worked in double so that exactly
-// opposite vectors give exactly 180.
-float AngleDeg(const Vector3& a, const Vector3& b) {
-    const double aa = double(a.x) * a.x + double(a.y) * a.y + double(a.z) * a.z;
-    const double bb = double(b.x) * b.x + double(b.y) * b.y + double(b.z) * b.z;
-    if (aa == 0.0 || bb == 0.0) return 0.0f;
-    double c = (double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z) / std::sqrt(aa * bb);
-    c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
-    return static_cast<float>(std::acos(c) * 180.0 / 3.14159265358979323846);
-}
-
-}  // namespace
 
 void RigidbodyFirstPersonController::Push(const Vector3& f, ForceMode mode) {
     // A zero push changes nothing; skipping it keeps a resting body asleep.
@@ -74,7 +61,7 @@ void RigidbodyFirstPersonController::GroundCheck() {
 void RigidbodyFirstPersonController::StickToGroundHelper(Vector3& v) {
     ProbeResult hit;
     if (!ProbeGround(advancedSettings.stickToGroundHelperDistance, hit)) return;
-    if (std::fabs(AngleDeg(hit.normal, Vector3::up())) < 85.0f) v = Vector3::ProjectOnPlane(v, hit.normal);
+    if (std::fabs(Vector3::Angle(hit.normal, Vector3::up())) < 85.0f) v = Vector3::ProjectOnPlane(v, hit.normal);
 }
 
 void RigidbodyFirstPersonController::FixedUpdate() {
@@ -101,7 +88,9 @@ void RigidbodyFirstPersonController::FixedUpdate() {
     if (speed > max_speed) max_speed = speed;
     total_speed += speed;
 
-    ag = AngleDeg(Vector3::forward() * y, velXZ);
+    // In single precision, as every angle check: a tiny sideways drift of a body running straight
+    // still reads as exactly opposite to a held back key.
+    ag = Vector3::Angle(Vector3::forward() * y, velXZ);
 
     const Vector3 fwd = transform().forward();
     pending_.clear();

@@ -132,7 +132,9 @@ void GameManager::Olay_OyuncuDustu(engine::Object*, const std::any&) {
     const auto& links = Links();
     Log::Info("speedList: " + Joined(speedList));            // 1
     if (InputManager* input = InputManager::i.get()) input->DisableControls();  // 2
-    DeathControlPanel::AddDeath(Prefs::ServerNick());        // 3
+    // 3. After a completed level this path ends a finish, not a fall.
+    if (GameState::b_levelTamamlandi) DeathControlPanel::AddFinish(Prefs::ServerNick());
+    else DeathControlPanel::AddDeath(Prefs::ServerNick());
     ResetCameraRotation();                                   // 4
     GameState::gameStarted = false;                          // 5
     ++say_dusme;

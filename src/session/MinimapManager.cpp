@@ -18,6 +18,15 @@ void MinimapManager::Start() {
         return;
     }
     if (go_pnlMinimapHud && !Prefs::IsMinimapDisabled()) go_pnlMinimapHud->SetActive(true);
+    RefreshPanel();
+}
+
+void MinimapManager::RefreshPanel() {
+    if (GameState::OyunMode == OyunMode::Infinite) return;
+    // The Showcase mode hides the whole HUD; a picture arriving later must not bring this back.
+    const bool shown = hasPicture && GameState::OyunMode != OyunMode::Showcase;
+    for (ObjRef* go : {&go_pnlMinimap, &go_btnToggleMinimap})
+        if (*go && (*go)->activeSelf() != shown) (*go)->SetActive(shown);
 }
 
 engine::Routine MinimapManager::SnapshotNextFrame() {
@@ -38,8 +47,10 @@ void MinimapManager::Snapshot() {
     engine::Vector3 e = player->transform().eulerAngles();
     e.y += 180.0f;
     plane->transform().eulerAngles(e);
-    // The picture is the renderer's: headless there is nothing to draw, only the count.
     ++snapshots;
+    engine::Camera* cam = cam_Minimap.get();
+    hasPicture = cam && pictureRenderer && pictureRenderer(*cam);
+    RefreshPanel();
 }
 
 void MinimapManager::On_ToggleMinimap() {

@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/services/Services.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
 #include "session/GameUtils.h"
 
@@ -128,6 +129,36 @@ TEST_F(KutuScreenTest, KnifeCaseFromPaymentToViewer) {
     float x = strip->anchoredPosition().x + strip->transform().localPosition().x;
     float centre = x + 47.5f * zelto::KutuSeritGeometri::HucreGenislik;
     EXPECT_LT(std::abs(centre), zelto::KutuSeritGeometri::HucreGenislik / 2);
+}
+
+// The 50 cells reach far past the screen; drawing and pointers keep to the strip's frame, which
+// lies inside the case panel, all along the slide.
+TEST_F(KutuScreenTest, StripIsClippedToItsFrame) {
+    InventoryHelpers::Coin(2500);
+    KutuAcManager& m = Open(KutuCesidi::Knife);
+    const engine::Rect panel = m.kutuPanel->GetWorldRect();
+    const engine::Rect frame = m.seritKonteyner->transform().parent()->gameObject().GetComponent<engine::RectTransform>()->GetWorldRect();
+    EXPECT_GE(frame.x, panel.x);
+    EXPECT_LE(frame.xMax(), panel.xMax());
+    auto check = [&] {
+        int cells = 0, outside = 0;
+        for (const engine::UI::DrawItem& d : engine::UI::DrawList()) {
+            if (!d.object->transform().IsChildOf(&m.seritKonteyner->transform())) continue;
+            ++cells;
+            ASSERT_TRUE(d.clipped) << d.object->name;
+            EXPECT_FLOAT_EQ(d.clip.x, frame.x);
+            EXPECT_FLOAT_EQ(d.clip.xMax(), frame.xMax());
+            if (d.rect.xMax() < frame.x || d.rect.x > frame.xMax()) ++outside;
+        }
+        EXPECT_GT(cells, 0);
+        EXPECT_GT(outside, 0) << "cells past the frame exist, and are clipped";
+    };
+    check();
+    ASSERT_TRUE(Click("KutuAc"));
+    Seconds(1.0);
+    check();
+    Seconds(zelto::KutuSeritGeometri::SureSaniye);
+    check();
 }
 
 TEST_F(KutuScreenTest, GlovePrizesAreStoredAsThousandPlusIndex) {

@@ -114,6 +114,12 @@ TEST_F(ControllerStep, ExactlyOppositeInputStopsAtOnceAnyOtherAngleDoesNot) {
     Vector3 v = StepFrom({0, 0, 5});
     EXPECT_NEAR(v.z, -0.1f, 1e-4f);
     EXPECT_NEAR(v.x, 0.0f, 1e-4f);
+    // A sideways drift far below what single precision tells apart from straight still reads as
+    // exactly opposite (the angle is worked like every other angle check).
+    for (float drift : {2.8e-6f, -1e-6f}) {
+        v = StepFrom({drift, 0, 5});
+        EXPECT_NEAR(v.z, -0.1f, 1e-4f) << "drift " << drift;
+    }
     // A hair off: no stop, just the push.
     v = StepFrom({0.01f, 0, 5});
     EXPECT_GT(v.z, 4.8f);

@@ -46,6 +46,8 @@ void MovementFixture::SetUp() {
     GameState::b_SurfModeAnim = false;
     GameState::b_SurfModeFizik = false;
     GameState::JumpForceCarpan = 1.0f;
+    GameState::gameStarted = false;
+    GameState::Paused = false;
     zelto::LevelFizik::MaxHizYDisabled = false;
     zelto::RigidbodyFirstPersonController::analog_bunny_mult = 1.5f;
     zelto::Prefs::Sensivity(1.0f);

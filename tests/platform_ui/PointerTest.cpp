@@ -4,6 +4,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -179,6 +180,44 @@ TEST_F(Pointers, DraggingAListCellScrollsInsteadOfClicking) {
     RectOf(far->gameObject()).SetAnchors({0, 1}, {0, 1});
     EXPECT_FALSE(UI::Raycast({100, -750}).graphic);
     EXPECT_EQ(UI::Raycast({100, 150}).target, &cell->gameObject());
+}
+
+// A mask clips its subtree for drawing and for pointers; nested masks intersect, and a disabled
+// mask clips nothing.
+TEST_F(Pointers, RectMaskClipsItsSubtree) {
+    GameObject* c = Canvas("C");
+    GameObject* frame = At("Frame", c, 100, 100, 400, 100);
+    frame->AddComponent<Image>();
+    auto* mask = frame->AddComponent<RectMask2D>();
+    GameObject* strip = At("Strip", frame, -300, 0, 1000, 100);
+    auto* cell = ButtonAt("Cell", strip, 0, 0, 1000, 100);
+    GameObject* inner = At("Inner", frame, 300, 0, 400, 100);
+    inner->AddComponent<RectMask2D>();
+    inner->AddComponent<Image>();
+    GameObject* deep = At("Deep", inner, 0, 0, 400, 100);
+    deep->AddComponent<Image>();
+
+    auto itemOf = [](const GameObject* go) {
+        for (const UI::DrawItem& d : UI::DrawList())
+            if (d.object == go) return d;
+        return UI::DrawItem{};
+    };
+    UI::DrawItem d = itemOf(&cell->gameObject());
+    ASSERT_TRUE(d.clipped);
+    EXPECT_FLOAT_EQ(d.clip.x, 100);
+    EXPECT_FLOAT_EQ(d.clip.width, 400);
+    EXPECT_FLOAT_EQ(d.rect.x, -200) << "the rectangle itself is untouched";
+    EXPECT_FALSE(itemOf(frame).clipped) << "the mask's own graphics are not clipped by it";
+    const UI::DrawItem dd = itemOf(deep);
+    ASSERT_TRUE(dd.clipped);
+    EXPECT_FLOAT_EQ(dd.clip.x, 400);
+    EXPECT_FLOAT_EQ(dd.clip.width, 100) << "the inner mask within the outer";
+
+    EXPECT_EQ(UI::Raycast({150, 150}).target, &cell->gameObject());
+    EXPECT_FALSE(UI::Raycast({50, 150}).graphic) << "the strip past the frame takes no pointer";
+    mask->enabled(false);
+    EXPECT_FALSE(itemOf(&cell->gameObject()).clipped);
+    EXPECT_EQ(UI::Raycast({50, 150}).target, &cell->gameObject());
 }
 
 TEST_F(Pointers, SliderFollowsThePointerAndFiresOncePerChange) {

@@ -196,6 +196,39 @@ TEST_F(LevelParts, DeathFeedLineShowsTheNick) {
     EXPECT_EQ(shown, "Remote7");
 }
 
+// The own run's end in the feed: a fall is the nickname in the template's red, a finish (the fall
+// path after a completed level) reads "<nick> finished" in green.
+TEST_F(LevelParts, DeathFeedTellsAFinishFromAFall) {
+    struct Case {
+        bool finish;
+        std::string text;
+    };
+    for (const Case& k : {Case{false, "Tester"}, Case{true, "Tester finished"}}) {
+        SCOPED_TRACE(k.text);
+        RegisterMap("gameHighline", MapSpec{.levelEnd = true, .levelEndAt = {0, 1, 20}});
+        EnterGame();
+        Seconds(1.1f);
+        body().isKinematic(true);
+        playerObject().transform().position(k.finish ? Vector3{0, 1, 20} : Vector3{0, -20, 0});
+        Seconds(1.1f);
+        ASSERT_EQ(mode().Count("Olay_OyuncuDustu"), 1);
+        ASSERT_EQ(GameState::b_levelTamamlandi, k.finish);
+        ASSERT_EQ(FeedLines(), 1);
+        const Text* line = nullptr;
+        for (Transform* t : GameObject::Find("DeathFeed")->transform().children())
+            if (t->gameObject().activeSelf() && !t->gameObject().destroyed())
+                line = t->gameObject().GetComponentInChildren<Text>(true);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), k.text);
+        const Color fallColor =
+            GameObject::Find("DeathFeed")->transform().Find("DeathItem")->gameObject().GetComponentInChildren<Text>(true)->color();
+        EXPECT_EQ(line->color(), k.finish ? zelto::DeathControlPanel::FinishColor : fallColor);
+        EXPECT_FALSE(zelto::DeathControlPanel::FinishColor == fallColor);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(LevelParts, StartBoxesPickTheNearestAndReportRemoteRespawns) {
     MapSpec m;
     m.extra = [] {
@@ -366,6 +399,60 @@ TEST_F(LevelParts, LocalBodyAnimationPrefersTheGroundRay) {
     c.mag = 0.0f;
     tps->Update();
     EXPECT_TRUE(tps->anim->GetBool("isIdle"));
+}
+
+}  // namespace sessiontest
+
+namespace sessiontest {
+
+// The player's own body: a ground check on the third-person model drives its animator while the
+// player runs, jumps and lands.
+TEST_F(LevelParts, PlayerBodyAnimatesJumpAndLanding) {
+    RegisterMap("gameHighline");
+    EnterGame();
+    Transform* model = playerObject().transform().Find("TpsModel");
+    ASSERT_NE(model, nullptr);
+    auto* check = model->gameObject().GetComponent<zelto::TpsGroundCheck>();
+    ASSERT_NE(check, nullptr);
+    Animator* anim = check->anim.get();
+    ASSERT_NE(anim, nullptr);
+    ASSERT_EQ(anim, model->gameObject().GetComponent<Animator>());
+    Seconds(0.5f);
+    EXPECT_FALSE(anim->GetBool("isJumping")) << "standing on the ground";
+    EXPECT_TRUE(anim->GetBool("isIdle"));
+    EXPECT_EQ(anim->GetCurrentStateInfo().name, "Idle");
+
+    input_->Key(KeyCode::W, true);
+    Seconds(0.6f);
+    EXPECT_TRUE(anim->GetBool("isRunning"));
+    EXPECT_GT(anim->GetFloat("speed"), 0.0f);
+    EXPECT_EQ(anim->GetCurrentStateInfo().name, "Run");
+
+    input_->Key(KeyCode::Space, true);
+    Frames(2);
+    input_->Key(KeyCode::Space, false);
+    bool airborne = false, landed = false, jumpPose = false;
+    float lean = 0;
+    for (int f = 0; f < 150 && !landed; ++f) {
+        Frames(1);
+        if (anim->GetBool("isJumping")) {
+            airborne = true;
+            EXPECT_FALSE(anim->GetBool("isRunning"));
+            // The animator takes the parameters at its next update.
+            jumpPose = jumpPose || anim->GetCurrentStateInfo().name == "Jump";
+            lean = std::max(lean, model->localEulerAngles().x);
+        } else if (airborne) {
+            landed = true;
+        }
+    }
+    EXPECT_TRUE(airborne) << "the jump shows as jumping";
+    EXPECT_TRUE(jumpPose) << "and plays the jump";
+    EXPECT_GT(lean, 5.0f) << "which leans the body";
+    EXPECT_TRUE(landed) << "and the landing ends it";
+    Frames(10);
+    EXPECT_TRUE(anim->GetBool("isRunning"));
+    EXPECT_EQ(anim->GetCurrentStateInfo().name, "Run");
+    input_->Key(KeyCode::W, false);
 }
 
 }  // namespace sessiontest

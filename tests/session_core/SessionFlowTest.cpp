@@ -343,6 +343,38 @@ TEST_F(SessionFlow, TryAgainStartsANewRunFromTheScoreboard) {
     EXPECT_FALSE(body().isKinematic());
 }
 
+// The crosshair marks the screen centre while a run is in play; the scoreboard and the Showcase
+// hiding put it away.
+TEST_F(SessionFlow, CrosshairShowsOnlyDuringARun) {
+    RegisterMap("gameHighline");
+    EnterGame();
+    Frames(1);
+    GameObject* crosshair = GameObject::Find("Crosshair");
+    ASSERT_NE(crosshair, nullptr);
+    GameObject* mark = &crosshair->transform().Find("Mark")->gameObject();
+    EXPECT_TRUE(mark->activeInHierarchy()) << "run in play";
+    const Vector2 c = mark->GetComponent<RectTransform>()->GetWorldRect().center();
+    EXPECT_FLOAT_EQ(c.x, 640.0f);
+    EXPECT_FLOAT_EQ(c.y, 360.0f);
+
+    gm().Olay_OyuncuDustu(nullptr, {});
+    Frames(1);
+    ASSERT_TRUE(gm().m_ScoreBoardManager->IsShown());
+    EXPECT_FALSE(mark->activeInHierarchy()) << "scoreboard up";
+    // Scoreboard up while the run flag is still set (a mode that shows it mid-run): still hidden.
+    GameState::gameStarted = true;
+    Frames(1);
+    EXPECT_FALSE(mark->activeInHierarchy());
+    GameState::gameStarted = false;
+
+    ASSERT_TRUE(UI::ClickByHandler("OnTryAgain"));
+    Frames(1);
+    EXPECT_TRUE(mark->activeInHierarchy()) << "the next run";
+    gm().ShowcaseHudGizle();
+    Frames(1);
+    EXPECT_FALSE(mark->activeInHierarchy()) << "hidden with the Showcase HUD";
+}
+
 TEST_F(SessionFlow, NewRankDuringTheRunIsAnimatedOnTheScoreboard) {
     RegisterMap("gameHighline", MapSpec{.scoreBoxes = {{5, 0.5f, 5}, {-5, 0.5f, 5}}});
     CachedPrefs::SetInt(PInt::toplam_puan, 240);

@@ -133,6 +133,51 @@ TEST_F(SessionParts, MinimapRespectsTheSavedChoiceAndInfiniteMaps) {
     EXPECT_FALSE(m->go_btnToggleMinimap->activeSelf());
 }
 
+// Nothing draws the picture yet: the panel and its toggle stay out of sight, while the shown/hidden
+// choice still follows the rules. Once a renderer makes a picture, the panel appears.
+TEST_F(SessionParts, MinimapPanelWaitsForAPicture) {
+    struct Case {
+        zelto::OyunMode mode;
+        bool renderer;
+        bool panelShown;
+    };
+    const Case cases[] = {
+        {zelto::OyunMode::Parkour, false, false},
+        {zelto::OyunMode::Parkour, true, true},
+        {zelto::OyunMode::Showcase, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.renderer ? "picture, mode " : "no picture, mode ") +
+                     std::to_string(static_cast<int>(k.mode)));
+        int drawn = 0;
+        if (k.renderer)
+            zelto::MinimapManager::pictureRenderer = [&drawn](Camera&) {
+                ++drawn;
+                return true;
+            };
+        GameState::OyunMode = k.mode;
+        RegisterMap(k.mode == zelto::OyunMode::Showcase ? "gameShowcase" : "gameHighline");
+        EnterGame();
+        Frames(2);
+        auto* m = zelto::MinimapManager::i.get();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->snapshots, 1);
+        EXPECT_EQ(drawn, k.renderer ? 1 : 0);
+        EXPECT_EQ(m->go_pnlMinimap->activeInHierarchy(), k.panelShown);
+        EXPECT_EQ(m->go_btnToggleMinimap->activeInHierarchy(), k.panelShown);
+        EXPECT_EQ(GameObject::Find("HUD")->transform().Find("PnlMinimap")->gameObject().activeInHierarchy(),
+                  k.panelShown);
+        // The choice is kept either way.
+        EXPECT_TRUE(m->go_pnlMinimapHud->activeSelf());
+        m->On_ToggleMinimap();
+        EXPECT_FALSE(m->go_pnlMinimapHud->activeSelf());
+        EXPECT_TRUE(zelto::Prefs::IsMinimapDisabled());
+        zelto::MinimapManager::pictureRenderer = nullptr;
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SessionParts, FirstInputSamplesTenFixedSteps) {
     RegisterMap("gameHighline");
     EnterGame();

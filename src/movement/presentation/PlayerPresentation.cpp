@@ -1,8 +1,10 @@
 #include "movement/presentation/PlayerPresentation.h"
 
 #include "economy/InventoryHelpers.h"
+#include "level/TpsGroundCheck.h"
 #include "movement/presentation/AmbientAudioManager.h"
 #include "movement/presentation/ArmsAnimation.h"
+#include "movement/presentation/BodyAnimation.h"
 #include "movement/presentation/CameraManager.h"
 #include "movement/presentation/GameCamera.h"
 #include "movement/presentation/HeadBob.h"
@@ -67,6 +69,11 @@ bool BuildPlayerPresentation(GameObject& player, const PresentationOptions& o) {
     auto* cape = body.root->AddComponent<TpsCape>();
     cape->goCape = body.cape;
     cape->goPlayerEffect = body.effects;
+    // The body's animation follows the controller (through GameState.playerRigidBody) and a ground
+    // ray from the body's centre, which is the player's centre.
+    auto* bodyAnim = body.root->AddComponent<engine::Animator>();
+    bodyAnim->controller(BodyController());
+    body.root->AddComponent<TpsGroundCheck>()->anim = bodyAnim;
 
     auto* cm = player.AddComponent<CameraManager>();
     cm->cam_fps = &fps;

@@ -11,6 +11,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/SdlAudioBackend.h"
+#include "platform/desktop/SdlInputSource.h"
 #include "platform/desktop/UiDrawer.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/core/GameObject.h"
@@ -71,7 +72,8 @@ void DrawAdOverlays(int w, int h) {
 
 }  // namespace
 
-void InstallDesktopHooks(DesktopWindow& window, std::function<bool()> canLook) {
+void InstallDesktopHooks(DesktopWindow& window, std::function<bool()> canLook,
+                         std::function<Vector2()> lookPixelsPerCount) {
     UiDrawerInit();
     DesktopWindow::SetOverlay([](int w, int h) {
         UiDraw(w, h);
@@ -82,7 +84,8 @@ void InstallDesktopHooks(DesktopWindow& window, std::function<bool()> canLook) {
     else Log::Warning("no sound: " + err);
     ScreenCapture::UseGrabber(std::make_unique<GlGrabber>(window));
     window.onPointer = [](float x, float y, bool) { return UI::IsPointerOverWidget({x, y}); };
-    window.canLook = std::move(canLook);
+    window.input().canLook = std::move(canLook);
+    window.input().lookPixelsPerCount = std::move(lookPixelsPerCount);
     window.onWheel = [](float x, float y, float notches) {
         for (GameObject* go : UI::RaycastAll({x, y}))
             for (Transform* t = &go->transform(); t; t = t->parent())

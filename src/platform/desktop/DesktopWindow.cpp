@@ -174,7 +174,8 @@ bool DesktopWindow::Frame(float dt) {
             float x = static_cast<float>(e.button.x), y = static_cast<float>(I.h - 1 - e.button.y);
             bool taken = onPointer && onPointer(x, y, down);
             // A click on nothing interactive takes the pointer for looking around.
-            if (down && !taken && !I.input->touchMode() && canLook && canLook()) I.input->pointerLocked(true);
+            auto& in = *I.input;
+            if (down && !taken && !in.touchMode() && (!in.canLook || in.canLook())) in.pointerLocked(true);
         }
     }
     if (I.input->quitRequested() || I.quit) return false;

@@ -56,8 +56,6 @@ public:
     std::function<bool(float x, float y, bool down)> onPointer;
     // Mouse wheel notches over a point (interface scrolling); positive scrolls up.
     std::function<void(float x, float y, float notches)> onWheel;
-    // Whether a click on the world should capture the pointer (a player is in play).
-    std::function<bool()> canLook;
 
 private:
     struct Impl;

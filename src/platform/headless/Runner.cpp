@@ -43,6 +43,8 @@ void RegisterBuiltins() {
         return a;
     });
     Runner::AddTraceField("time.scale", []() -> std::optional<Json> { return Json(Time::timeScale()); });
+    // Whether the pointer is held for looking around (on desktop: the OS pointer is captured).
+    Runner::AddTraceField("input.locked", []() -> std::optional<Json> { return Json(engine::Input::cursorLocked()); });
     Runner::AddTraceField("touches", []() -> std::optional<Json> {
         Json a = Json::array();
         for (auto& t : engine::Input::touches())

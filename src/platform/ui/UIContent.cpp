@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
@@ -379,6 +380,7 @@ void UI::RegisterContent() {
     ComponentRegistry::Register("RectTransform", MakeRect);
     ComponentRegistry::Register("Canvas", MakeCanvas);
     ComponentRegistry::Register("CanvasGroup", MakeCanvasGroup);
+    ComponentRegistry::Register("RectMask2D", [](GameObject& go, Fields&) -> Component* { return go.AddComponent<RectMask2D>(); });
     ComponentRegistry::Register("Text", MakeText);
     ComponentRegistry::Register("Image", MakeImage);
     ComponentRegistry::Register("Button", MakeButton);

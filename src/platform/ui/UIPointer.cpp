@@ -9,6 +9,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIInternal.h"
@@ -48,7 +49,7 @@ Walk ApplyGroups(const GameObject& go, Walk w) {
 }
 
 struct Context {
-    std::set<const GameObject*> viewports;  // their rectangles clip their children
+    std::set<const GameObject*> viewports;  // scroll viewports and masks: their rectangles clip their children
     std::vector<Layer> layers;
     std::vector<UI::DrawItem>* out = nullptr;
 };
@@ -98,6 +99,8 @@ std::vector<UI::DrawItem> BuildDrawList() {
     Context cx;
     for (ScrollRect* sr : GameObject::FindObjectsOfType<ScrollRect>(false))
         if (RectTransform* v = sr->viewport()) cx.viewports.insert(&v->gameObject());
+    for (RectMask2D* m : GameObject::FindObjectsOfType<RectMask2D>(false))
+        if (m->enabled()) cx.viewports.insert(&m->gameObject());
     for (Canvas* c : GameObject::FindObjectsOfType<Canvas>(false))
         if (c->isRootCanvas() && c->IsVisible()) cx.layers.push_back({c, &c->gameObject(), {}});
     // Layers found while walking (override-sorting canvases) are walked too.

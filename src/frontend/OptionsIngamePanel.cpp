@@ -1,0 +1,207 @@
+#include "frontend/OptionsIngamePanel.h"
+
+#include <string>
+
+#include "frontend/OptionsIngameManager.h"
+#include "frontend/SettingsCanvas.h"
+#include "movement/presentation/CameraManager.h"
+#include "movement/presentation/GameCamera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
+#include "session/GameEnums.h"
+#include "session/ScoreBoardManager.h"
+
+namespace zelto {
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+
+namespace {
+
+constexpr Vector2 kCenter{0.5f, 0.5f}, kLeft{0, 0.5f};
+const Color kPanel{0.07f, 0.08f, 0.11f, 0.96f};
+const Color kTrack{0.2f, 0.22f, 0.28f, 1};
+const Color kButton{0.18f, 0.2f, 0.26f, 1};
+const Color kAccent{0.15f, 0.55f, 0.95f, 1};
+const Color kDim{0.75f, 0.78f, 0.85f, 1};
+
+GameObject* Widget(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+    GameObject* go = engine::UI::CreateWidget(name, parent, {pos.x, pos.y, size.x, size.y});
+    auto* rt = go->GetComponent<engine::RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->pivot(anchor);
+    return go;
+}
+
+engine::Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                    const std::string& text, float fontSize, engine::TextAnchor align = engine::TextAnchor::MiddleCenter,
+                    Color color = Color::white()) {
+    auto* t = Widget(name, parent, anchor, pos, size)->AddComponent<engine::Text>();
+    t->text(text);
+    t->fontSize(fontSize);
+    t->alignment(align);
+    t->color(color);
+    t->raycastTarget(false);
+    return t;
+}
+
+struct Btn {
+    engine::Image* image;
+    engine::Text* text;
+    engine::Button* button;
+};
+
+// A button bound to a named handler of the panel (scenarios click it by that name too).
+Btn MakeButton(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& caption,
+               const std::string& handler, engine::Json arg = nullptr, Color color = kButton) {
+    GameObject* go = Widget(name, parent, kCenter, pos, size);
+    auto* img = go->AddComponent<engine::Image>();
+    img->color(color);
+    auto* b = go->AddComponent<engine::Button>();
+    b->onClick.AddBinding(handler, std::move(arg));
+    engine::Text* t = Label("Text", &go->transform(), kCenter, {0, 0}, size, caption, 20);
+    return {img, t, b};
+}
+
+struct SliderRow {
+    engine::Slider* slider;
+    engine::Text* value;
+};
+
+// Caption, track with fill and handle, the value, and a reset button.
+SliderRow MakeSliderRow(const std::string& name, Transform* parent, float y, const std::string& caption, float min,
+                        float max, const std::string& handler, const std::string& resetHandler) {
+    Label("Lbl" + name, parent, kCenter, {-250, y}, {200, 40}, caption, 20, engine::TextAnchor::MiddleLeft, kDim);
+    GameObject* go = Widget("Sld" + name, parent, kCenter, {10, y}, {300, 24});
+    go->AddComponent<engine::Image>()->color(kTrack);
+    auto* s = go->AddComponent<engine::Slider>();
+    s->minValue(min);
+    s->maxValue(max);
+    GameObject* fill = engine::UI::CreateWidget("Fill", &go->transform());
+    auto& frt = engine::RectOf(*fill);
+    frt.Stretch();
+    fill->AddComponent<engine::Image>()->color(kAccent);
+    GameObject* handle = engine::UI::CreateWidget("Handle", &go->transform(), {0, 0, 18, 34});
+    handle->AddComponent<engine::Image>()->color(Color::white());
+    s->fillRect(&frt);
+    s->handleRect(&engine::RectOf(*handle));
+    s->onValueChanged.AddBinding(handler);
+    engine::Text* v = Label("Txt" + name, parent, kCenter, {205, y}, {80, 40}, "0.00", 22);
+    MakeButton("BtnReset" + name, parent, {295, y}, {90, 36}, "RESET", resetHandler);
+    return {s, v};
+}
+
+GameObject* FindPanel(const char* path) {
+    GameObject* go = GameObject::Find(path);
+    if (!go) engine::Log::Warning(std::string("options panel: no '") + path + "' in the scene");
+    return go;
+}
+
+}  // namespace
+
+void RegisterSettingsBlur() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    GameCamera::AddSource(SettingsCanvas::OnEnabled(), SettingsCanvas::OnDisabled());
+}
+
+OptionsIngameManager* BuildOptionsIngamePanel() {
+    RegisterSettingsBlur();
+    GameObject* canvasGo = engine::UI::CreateCanvas("OptionsCanvas", 30);
+    auto* canvas = canvasGo->GetComponent<engine::Canvas>();
+    canvas->scaleMode(engine::Canvas::ScaleMode::ScaleWithScreenSize);
+    canvas->referenceResolution({1280, 720});
+    canvas->matchWidthOrHeight(0.5f);
+    engine::RectOf(*canvasGo).Stretch();
+
+    // The panel fills the screen: its backdrop takes every click, so a click beside the options
+    // does not capture the pointer for looking around.
+    GameObject* panel = engine::UI::CreateWidget("PanelOptionsIngame", &canvasGo->transform());
+    engine::RectOf(*panel).Stretch();
+    panel->AddComponent<engine::Image>()->color({0, 0, 0, 0.25f});
+    panel->AddComponent<SettingsCanvas>();
+    GameObject* box = Widget("Box", &panel->transform(), kCenter, {0, 0}, {760, 520});
+    box->AddComponent<engine::Image>()->color(kPanel);
+    Transform* b = &box->transform();
+
+    Label("Title", b, kCenter, {0, 222}, {700, 50}, "<b>PAUSED</b>  <color=#9fb4ff>options</color>", 32);
+    engine::Text* nickPh = Label("NickPh", b, kCenter, {0, 182}, {700, 30}, "", 18, engine::TextAnchor::MiddleCenter, kDim);
+
+    SliderRow sens = MakeSliderRow("Sensivity", b, 120, "SENSITIVITY", OptionsIngameManager::SensMin,
+                                   OptionsIngameManager::SensMax, "On_SensivitySlider", "On_SensivityResetClicked");
+    SliderRow fov = MakeSliderRow("Fov", b, 64, "FIELD OF VIEW", OptionsIngameManager::FovMin,
+                                  OptionsIngameManager::FovMax, "On_FovSlider", "On_FovResetClicked");
+
+    Label("LblControls", b, kCenter, {-250, 4}, {200, 40}, "CONTROLS", 20, engine::TextAnchor::MiddleLeft, kDim);
+    auto scheme = [&](const char* name, float x, const char* caption, ControlTypes c) {
+        return MakeButton(name, b, {x, 4}, {110, 40}, caption, "ControlTypeDegistir", static_cast<int>(c));
+    };
+    Btn standart = scheme("BtnControlStandart", -85, "KEYBOARD", ControlTypes::Standart);
+    Btn both = scheme("BtnControlBoth", 35, "BOTH", ControlTypes::Both);
+    Btn joystick = scheme("BtnControlJoystick", 155, "JOYSTICK", ControlTypes::Joystick);
+    Btn tap = scheme("BtnControlTap", 275, "TAP", ControlTypes::Tap);
+
+    Btn music = MakeButton("BtnMusic", b, {-255, -66}, {150, 44}, "MUSIC", "OnMusicClicked");
+    Btn fx = MakeButton("BtnFx", b, {-90, -66}, {150, 44}, "EFFECTS", "OnFxClicked");
+    Btn b180 = MakeButton("Btn180", b, {75, -66}, {150, 44}, "180 Off", "OnBtn180Toggle");
+    Btn hideGui = MakeButton("BtnHideGui", b, {240, -66}, {150, 44}, "Hide GUI Off", "On_HideGuiToggle");
+    // Music and effects show on/off by their text colour's backing: white when on, half when off.
+    for (Btn* x : {&music, &fx}) x->text->color({0.05f, 0.06f, 0.09f, 1});
+    Btn view = MakeButton("BtnCameraToggle", b, {0, -126}, {240, 40}, "FIRST / THIRD PERSON", "toggleCameraMode");
+
+    MakeButton("BtnResume", b, {-130, -212}, {220, 52}, "RESUME", "HideOptions", nullptr, kAccent);
+    MakeButton("BtnBackToMenu", b, {130, -212}, {220, 52}, "MAIN MENU", "OnBackToMenuClicked", nullptr,
+               {0.75f, 0.25f, 0.22f, 1});
+    panel->SetActive(false);
+
+    auto* m = canvasGo->AddComponent<OptionsIngameManager>();
+    m->PanelOptionsIngame = panel;
+    m->txtSensivity = sens.value;
+    m->sldSensivitySlider = sens.slider;
+    m->txtFovVal = fov.value;
+    m->sldFovSlider = fov.slider;
+    m->iControlBoth = both.image;
+    m->iControlJoystick = joystick.image;
+    m->iControlTap = tap.image;
+    m->iMusic = music.image;
+    m->iFx = fx.image;
+    m->i180Btn = b180.image;
+    m->t180Btn = b180.text;
+    m->iHideGuiBtn = hideGui.image;
+    m->tHideGuiBtn = hideGui.text;
+    m->txtNickPh = nickPh;
+    m->btnCameraToggle = &view.button->gameObject();
+    // The keyboard scheme is not one of the panel's three scheme icons; it shows selected like them.
+    standart.image->color(m->renkAktif);
+
+    if (GameObject* player = GameObject::FindWithTag("Player")) {
+        CameraManager* cm = player->GetComponent<CameraManager>();
+        GameObject* fps = cm ? cm->cam_fps.get() : nullptr;
+        engine::Camera* cam = fps ? fps->GetComponent<engine::Camera>() : player->GetComponentInChildren<engine::Camera>(true);
+        m->FovCamera = cam;
+        if (GameObject* speed = GameObject::Find("PlayerCanvas/SpeedText")) m->hideGuiObjectss.push_back(speed);
+    } else {
+        engine::Log::Warning("options panel: no player, so no camera for the field of view");
+    }
+    if (GameObject* hud = FindPanel("HUD")) m->hideGuiObjectss.push_back(hud);
+    // The room leader texts and the flag picture belong to the scoreboard.
+    if (ScoreBoardManager* sb = ScoreBoardManager::i.get()) {
+        m->pnlKingKose = sb->goTxtKose;
+        m->pnlKingOrta = sb->goTxtOrta;
+        m->txtKingKose = sb->txtKingKose;
+        m->flagImage = sb->flagImage;
+    }
+    return m;
+}
+
+}  // namespace zelto
