@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -43,10 +45,43 @@ Json Scenario(const Json& base, const Json& fields) {
     return s;
 }
 
-// The flat test map, the player on open ground facing +z.
-Json FlatMap(double sens, const Json& fields) {
-    return Scenario({{"scene", "movementtest"}, {"prefs", {{"opt_sens", sens}}}}, fields);
+// Highline in the game scene, cut down to open ground: its start platform widened to 400 m square
+// and everything else on the course gone. The window holds the pointer only in a game in play, so
+// the look and strafe tests need the game scene rather than the bare test map.
+Json OpenGround(double sens, const Json& fields) {
+    return Scenario({{"scene", "game2"},
+                     {"state", {{"OyunMode", "Parkour"}, {"ParkourMap", "Highline"}}},
+                     {"prefs", {{"opt_sens", sens}}}},
+                    fields);
 }
+bool WriteOpenGroundContent(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::copy(ZELTO_CONTENT_DIR, dir, fs::copy_options::recursive, ec);
+    if (ec) return error = "content not copied: " + ec.message(), false;
+    const std::string scene = dir + "/scenes/gameHighline.json";
+    Json doc;
+    std::ifstream(scene) >> doc;
+    Json kept = Json::array();
+    for (auto& o : doc["objects"]) {
+        const std::string name = o.value("name", "");
+        if (name == "Platforms") {
+            Json start;
+            for (auto& c : o["children"])
+                if (c.value("name", "") == "Start01") start = c;
+            if (start.is_null()) return error = "Highline has no Start01 any more", false;
+            start["size"] = {400.0, 1.0, 400.0};
+            o["children"] = Json::array({start});
+        }
+        const bool course = name.rfind("Support", 0) == 0 || name.rfind("Decor", 0) == 0 || name.rfind("Finish", 0) == 0 ||
+                            name == "LevelSonu" || name == "Hurdle05" || name == "JumpPad13" || name.rfind("Tele", 0) == 0;
+        if (!course) kept.push_back(o);
+    }
+    doc["objects"] = kept;
+    std::ofstream(scene) << doc.dump(1);
+    return true;
+}
+
 // A real map in the game scene: its start platform ends a few steps behind the player.
 Json Highline(const Json& fields) {
     return Scenario({{"scene", "game2"},
@@ -62,10 +97,16 @@ protected:
         if (!WindowHarness::Available(why)) GTEST_SKIP() << why;
     }
     // Starts the game; false (with a failure recorded) when it did not come up.
-    bool Start(const Json& scenario) {
+    bool Start(const Json& scenario, bool openGround = false) {
         std::string err;
         WindowHarness::Options o;
         o.scenario = scenario;
+        if (openGround) {
+            o.contentDir = h.runDir() + "/content";
+            bool written = WriteOpenGroundContent(o.contentDir, err);
+            EXPECT_TRUE(written) << err;
+            if (!written) return false;
+        }
         bool ok = h.Start(o, err);
         EXPECT_TRUE(ok) << err;
         return ok;
@@ -105,7 +146,7 @@ class WindowLookTest : public WindowTest, public ::testing::WithParamInterface<d
 
 TEST_P(WindowLookTest, ClickCapturesThePointerAndMotionTurnsByTheDocumentedAmount) {
     const double sens = GetParam();
-    if (!Start(FlatMap(sens, {"input.locked", "player.yaw", "player.camPitch"}))) return;
+    if (!Start(OpenGround(sens, {"input.locked", "player.yaw", "player.camPitch"}), true)) return;
     ASSERT_TRUE(Capture());
     Json before = Settled();
 
@@ -132,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Sensitivity, WindowLookTest, ::testing::Values(1.0, 2.0
                          [](const auto& info) { return info.param == 1.0 ? "One" : "Two"; });
 
 TEST_F(WindowTest, StrafeJumpingGainsSpeedBeyondRunningForward) {
-    if (!Start(FlatMap(1.0, {"input.locked", "player.speed", "player.grounded"}))) return;
+    if (!Start(OpenGround(1.0, {"input.locked", "player.speed", "player.grounded"}), true)) return;
     ASSERT_TRUE(Capture());
     auto maxSpeedSince = [&](size_t from) {
         double best = 0;
@@ -192,7 +233,7 @@ TEST_F(WindowTest, OneFrameClickOnTryAgainStartsTheRunAgain) {
 }
 
 TEST_F(WindowTest, OneFrameSpaceTapJumps) {
-    if (!Start(FlatMap(1.0, {"player.grounded", "player.pos"}))) return;
+    if (!Start(Highline({"player.grounded", "player.pos"}))) return;
     if (Wait([](const Json& l) { return Flag(l, "player.grounded"); }, 20, "the player on the ground").is_null()) return;
     Settled();
     h.Key("space");
