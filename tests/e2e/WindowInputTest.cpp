@@ -243,8 +243,8 @@ TEST_F(WindowTest, OneFrameSpaceTapJumps) {
     Wait([](const Json& l) { return Flag(l, "player.grounded"); }, 20, "the player landing after the jump");
 }
 
-// Needs the in-game options panel (branch `options`): Escape pauses the game and shows it; its
-// buttons are found by their handlers and clicked where they are drawn.
+// Escape pauses the game and shows the in-game options panel; its buttons are found by their
+// handlers and clicked where they are drawn.
 TEST_F(WindowTest, EscapeOpensThePausePanelWhoseButtonsResumeAndLeave) {
     if (!Start(Highline({"state.Paused", "scene", "ui.button.HideOptions", "ui.button.OnBackToMenuClicked"}))) return;
     Settled();
