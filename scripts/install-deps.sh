@@ -8,7 +8,7 @@ PKGS=(cmake ninja-build g++ clang pkg-config
       libbullet-dev libsqlite3-dev nlohmann-json3-dev libpugixml-dev
       libcurl4-openssl-dev libboost1.74-dev libssl-dev
       libsdl2-dev libglew-dev libimgui-dev libcli11-dev libpng-dev libsimdjson-dev fonts-dejavu-core
-      xvfb xauth mesa-utils libgl1-mesa-dri
+      xvfb xauth mesa-utils libgl1-mesa-dri xdotool x11-apps
       nodejs npm)
 
 missing=()

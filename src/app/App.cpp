@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,6 +20,7 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/media/MediaComponents.h"
 #include "platform/services/Services.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
 #include "economy/EconomyRegistration.h"
 #include "frontend/OptionsIngamePanel.h"
@@ -105,6 +107,20 @@ void RegisterRunner() {
         return engine::Settings::Apply(s, "scenario", err);
     };
     engine::Runner::AddTracePrefix("state.", [](const std::string& rest) { return StateBinding::Get(rest); });
+    // Where a real click would press a button, so window tests can aim the OS pointer at it.
+    engine::Runner::AddTracePrefix("ui.button.", [](const std::string& target) -> std::optional<engine::Json> {
+        std::vector<engine::GameObject*> found = engine::UI::FindByHandler(target);
+        if (auto* go = engine::GameObject::Find(target)) found.insert(found.begin(), go);
+        for (auto* go : found) {
+            auto* rt = go->GetComponent<engine::RectTransform>();
+            if (!rt || !engine::UI::CanClick(*go)) continue;
+            engine::Rect r = rt->GetWorldRect();
+            auto round = [](float v) { return std::round(static_cast<double>(v) * 10) / 10; };
+            return engine::Json{{"x", round(r.x + r.width / 2)}, {"y", round(r.y + r.height / 2)},
+                                {"w", round(r.width)}, {"h", round(r.height)}};
+        }
+        return engine::Json(nullptr);
+    });
     engine::Runner::AddTracePrefix("pref.", [](const std::string& key) -> std::optional<engine::Json> {
         auto& st = engine::Preferences::Store();
         if (auto v = st.Find(key, engine::PrefKind::Int)) return engine::Json(std::get<int32_t>(*v));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -79,7 +80,19 @@ int RunDesktop(const DesktopArgs& args) {
     if (args.scenario) {
         engine::Runner::Options ro;
         std::ostringstream sink;
+        std::ofstream traceFile;
         ro.trace = &sink;
+        if (!args.tracePath.empty()) {
+            traceFile.open(args.tracePath);
+            if (!traceFile) {
+                std::cerr << "zelto: cannot write the trace to " << args.tracePath << "\n";
+                return 2;
+            }
+            // Flushed as written, so a test can follow the run while the window plays it.
+            traceFile << std::unitbuf;
+            ro.trace = &traceFile;
+        }
+        ro.keepInputSources = true;
         if (args.quitAfter >= 0) ro.seconds = args.quitAfter;
         ro.tick = [&](float dt) { return window.Frame(dt); };
         rc = engine::Runner::RunParsed(*args.scenario, ro);

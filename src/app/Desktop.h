@@ -15,6 +15,7 @@ struct DesktopArgs {
     std::string screenshot;      // write the last frame here before quitting
     double quitAfter = -1;       // seconds; < 0 plays until the window closes
     std::optional<engine::Scenario> scenario;
+    std::string tracePath;       // the scenario's trace goes here, one flushed line at a time
     std::string startScene;      // used when no scenario names one
     bool frameStats = false;     // print frame and renderer time medians at the end
 };

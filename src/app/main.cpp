@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "data folder (saves, screenshots, settings.json)");
     cli.add_option("--seconds", seconds, "simulated seconds (overrides the scenario)");
     cli.add_option("--fps", fps, "frames per simulated second (overrides the scenario)")->check(CLI::Range(1, 1000));
-    cli.add_option("--trace", tracePath, "write the trace to FILE instead of standard output");
+    cli.add_option("--trace", tracePath, "write the trace to FILE (headless: instead of standard output)");
     cli.add_option("--set", sets, "override a setting: key=value (repeatable)");
     cli.add_flag("--narrate", narrate, "print what happens in plain words instead of the trace");
     cli.add_flag("--list-settings", listSettings, "print every setting with its value and source");
@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             da.scenario = sc;
+            da.tracePath = tracePath;
         }
         return zelto::app::RunDesktop(da);
     }

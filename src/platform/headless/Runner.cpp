@@ -197,8 +197,9 @@ int Runner::RunParsed(const Scenario& scIn, const Options& opt) {
 
     Random::Seed(sc.seed);
     Input::Install();
+    if (opt.keepInputSources) engine::Input::RemoveSource(reg.input);
+    else engine::Input::ClearSources();
     reg.input = std::make_shared<ScriptedInput>();
-    engine::Input::ClearSources();
     engine::Input::AddSource(reg.input);
     ApplyPrefs(sc.prefs);
     Preferences::Store().ClearWrittenKeys();
@@ -229,7 +230,8 @@ int Runner::RunParsed(const Scenario& scIn, const Options& opt) {
                 auto v = ReadField(name);
                 line[name] = v ? *v : Json(nullptr);
             }
-            out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+            // One write per line: a reader following the file never sees half a line.
+            out << line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
         }
         if (opt.onFrame) opt.onFrame(static_cast<int>(f), t);
     }

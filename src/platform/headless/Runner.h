@@ -49,6 +49,9 @@ public:
         std::function<void(int frame, double t)> onFrame;  // progress / demo printing
         // Advances one frame; Engine::Tick unless a window draws the run. False stops the run.
         std::function<bool(float dt)> tick;
+        // A window's own input (keyboard, mouse) stays beside the scripted source; headless runs
+        // drop every other source so they repeat exactly.
+        bool keepInputSources = false;
     };
     // Returns the process exit code: 0, or 2 when the scenario is invalid (message on stderr).
     static int Run(const Json& scenarioDoc, const Options& opt);
