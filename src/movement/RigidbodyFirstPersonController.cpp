@@ -151,12 +151,17 @@ Vector2 RigidbodyFirstPersonController::GetInput() {
 void RigidbodyFirstPersonController::Update() {
     RotateView();
 
+    // A request no physics step has seen yet stands: in a frame without a step (frames shorter
+    // than the fixed step) a one-frame press would otherwise never jump.
+    const bool unseen = m_Jump && !jumpSeenByStep_;
     m_Jump = false;
     if (inputData && inputData->jump) m_Jump = true;
     if (engine::Input::GetButton("Jump")) m_Jump = true;
     if (SplitTouchControl::i && SplitTouchControl::i->jump) m_Jump = true;
     if (engine::Input::GetKey(engine::KeyCode::JoystickButton0)) m_Jump = true;
     if (GameState::TapMode && GameState::OyunMode != OyunMode::Surf) m_Jump = true;
+    if (m_Jump && !unseen) jumpSeenByStep_ = false;
+    if (unseen) m_Jump = true;
 
     if (TextSpeed) SetUiText(*TextSpeed, SpeedText(speed));
 }

@@ -141,6 +141,7 @@ private:
     };
     std::vector<PendingPush> pending_;
     bool turning180_ = false;
+    bool jumpSeenByStep_ = true;  // a physics step ran since the jump request was made
     bool sleptThisStep_ = false;
 
     engine::Handle<engine::Rigidbody> m_RigidBody;

@@ -66,6 +66,7 @@ void RigidbodyFirstPersonController::StickToGroundHelper(Vector3& v) {
 
 void RigidbodyFirstPersonController::FixedUpdate() {
     if (!Ready()) return;
+    jumpSeenByStep_ = true;
     engine::Rigidbody& rb = *m_RigidBody;
     Vector3 v = rb.velocity();
 

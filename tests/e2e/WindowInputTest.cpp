@@ -232,10 +232,15 @@ TEST_F(WindowTest, OneFrameClickOnTryAgainStartsTheRunAgain) {
     h.KeyUp("w");
 }
 
+// A run starts on the first movement key (Space alone does not release the player), so the tap
+// comes while walking.
 TEST_F(WindowTest, OneFrameSpaceTapJumps) {
-    if (!Start(Highline({"player.grounded", "player.pos"}))) return;
-    if (Wait([](const Json& l) { return Flag(l, "player.grounded"); }, 20, "the player on the ground").is_null()) return;
-    Settled();
+    if (!Start(OpenGround(1.0, {"player.grounded", "player.speed"}), true)) return;
+    h.KeyDown("w");
+    if (Wait([](const Json& l) { return Flag(l, "player.grounded") && Num(l, "player.speed") > 100; }, 20,
+             "the player walking on the ground")
+            .is_null())
+        return;
     h.Key("space");
     Json up = Wait([](const Json& l) { return l.contains("player.grounded") && !Flag(l, "player.grounded"); }, 10,
                    "the player off the ground after tapping Space (xdotool key space)");

@@ -134,3 +134,23 @@ TEST_F(DesktopInput, TheTurnKeyTurnsOnceWhileARunIsInPlay) {
     EXPECT_FALSE(c.Turning180());
     EXPECT_NEAR(std::fabs(engine::Mathf::DeltaAngle(yaw0, Yaw(c))), 180.0f, 6.5f);
 }
+
+TEST_F(DesktopInput, AJumpPressedAndReleasedBetweenPhysicsStepsStillJumps) {
+    auto& c = player();
+    Frames(1, 0.02f);  // a step now: the next frames run none
+    ASSERT_TRUE(c.Grounded());
+    input().Key(KeyCode::Space, true);
+    Frames(1, 0.005f);
+    input().Key(KeyCode::Space, false);
+    Frames(2, 0.005f);
+    EXPECT_FALSE(record().jump) << "the key is up again before any step ran";
+    Frames(1, 0.02f);
+    EXPECT_TRUE(c.Jumping()) << "the request waited for a physics step";
+    // Once a step has seen it, the request ends with the key: no second jump on landing.
+    int k = 0;
+    while (k < 120 && c.Grounded()) Frames(1, 0.02f), ++k;
+    while (k < 240 && !c.Grounded()) Frames(1, 0.02f), ++k;
+    Frames(10, 0.02f);
+    EXPECT_TRUE(c.Grounded());
+    EXPECT_FALSE(c.Jumping());
+}
