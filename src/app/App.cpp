@@ -144,6 +144,11 @@ void RegisterAll() {
     GameState::OperatingSystem = [] { return std::string("Linux (desktop)"); };
     RegisterScenes();
     RegisterRunner();
+    // A scene change is a quiet moment (a loading screen): changes that wait get another try, and
+    // the journal goes into the file there, so it holds about one run's writes at most.
+    engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) {
+        engine::Preferences::Store().Sync();
+    });
 }
 
 }  // namespace zelto::app

@@ -119,7 +119,7 @@ TEST_F(SaveSafety, TheJournalDoesNotGrowWithEveryRun) {
         largest = std::max(largest, fs::file_size(db().string() + "-wal"));
     }
     // 720 commits of a page each would be about 3 MB without checkpoints.
-    EXPECT_LE(largest, 256u * 1024) << "largest journal: " << largest;
+    EXPECT_LE(largest, 640u * 1024) << "largest journal: " << largest;
     s->Sync();
     EXPECT_EQ(fs::file_size(db().string() + "-wal"), 0u);
 }

@@ -34,9 +34,10 @@ namespace engine {
 // and a run end makes a dozen writes on the main thread; the save mirror on the game service
 // covers the device-loss case. Hence NORMAL.
 //
-// The journal is checkpointed every kCheckpointPages pages and cut back to kJournalLimit bytes,
-// so it stays near one run's worth of writes instead of growing toward SQLite's 4 MB default (a
-// small or nearly full disk fills up with it).
+// The journal is emptied by Sync() (the game calls it at every scene load) and, as a cap, is
+// checkpointed every kCheckpointPages pages and cut back to kJournalLimit bytes, instead of
+// growing toward SQLite's 4 MB default (a small or nearly full disk fills up with it). The cap is
+// not lower because each checkpoint costs an fsync on the run-end path.
 namespace {
 
 constexpr const char* kSchema =
@@ -54,8 +55,8 @@ constexpr const char* kKeepUnreadable =
     "INSERT INTO prefs_unreadable SELECT key, kind, value, datetime('now') FROM prefs"
     " WHERE key = ?1 AND kind = ?2";
 
-constexpr int kCheckpointPages = 32;
-constexpr int kJournalLimit = 128 * 1024;
+constexpr int kCheckpointPages = 128;
+constexpr int kJournalLimit = 512 * 1024;
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
