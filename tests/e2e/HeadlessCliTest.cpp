@@ -126,7 +126,8 @@ TEST_F(HeadlessSaves, TwoRunsOnOneFolderKeepBothRunsEarnings) {
 TEST_F(HeadlessSaves, FullDiskExitsThreeAndSaysSo) {
     fs::path mnt = dir / "tiny";
     fs::create_directories(mnt);
-    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    // Room for the file and its journal cap (512 KB), then someone else fills the rest.
+    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
     struct Unmount {
         fs::path p;
         ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
