@@ -69,12 +69,16 @@ void InstallServices(const std::string& dataDir, bool headless) {
     engine::Services::InstallDesktop({dataDir, {AppVersion(), "com.zelto.bhop", "Zelto"}});
 }
 
-void OpenPreferences(const std::string& dataDir) {
+void OpenPreferences(const std::string& dataDir, bool headless) {
     if (dataDir.empty()) {
         engine::Preferences::Use(std::make_unique<engine::MemoryPreferenceStore>());
         return;
     }
-    engine::Preferences::Use(std::make_unique<engine::SqlitePreferenceStore>(dataDir));
+    // A second window on the same saves is told at once and saves nothing; a second headless run
+    // (a script) waits its turn, so both runs' progress is stored.
+    auto lockWait = headless ? std::chrono::minutes(2) : std::chrono::minutes(0);
+    engine::Preferences::Use(std::make_unique<engine::SqlitePreferenceStore>(
+        dataDir, std::chrono::milliseconds(2000), std::chrono::duration_cast<std::chrono::milliseconds>(lockWait)));
 }
 
 void RegisterScenes() {
@@ -162,6 +166,11 @@ void RegisterAll() {
     GameState::OperatingSystem = [] { return std::string("Linux (desktop)"); };
     RegisterScenes();
     RegisterRunner();
+    // A scene change is a quiet moment (a loading screen): changes that wait get another try, and
+    // the journal goes into the file there, so it holds about one run's writes at most.
+    engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) {
+        engine::Preferences::Store().Sync();
+    });
 }
 
 }  // namespace zelto::app

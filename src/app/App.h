@@ -10,7 +10,7 @@ std::string DefaultDataDir();
 // Loads content/config/settings.json, the data folder's settings.json and ZELTO_* variables.
 bool LoadSettings(const std::string& dataDir, std::string& error);
 // Opens the SQLite store in dataDir (an in-memory store when dataDir is empty).
-void OpenPreferences(const std::string& dataDir);
+void OpenPreferences(const std::string& dataDir, bool headless);
 // The platform services (sign-in, device, ads, sharing, analytics); headless runs open nothing outside.
 void InstallServices(const std::string& dataDir, bool headless);
 // Registers the code-built scenes: "devmenu", its stand-in "mainmenu", "game2" with the in-game

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         engine::Random::Seed(std::random_device{}());
-        zelto::app::OpenPreferences(dir);
+        zelto::app::OpenPreferences(dir, false);
         zelto::app::InstallServices(dir, false);
         zelto::app::RegisterAll();
         // Keyboard and mouse play shows no on-screen controls; --touch brings them back.
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
 
     // Headless runs keep saves in memory unless a data folder is named, so a scenario never
     // touches the player's own progress.
-    zelto::app::OpenPreferences(dataDir);
+    zelto::app::OpenPreferences(dataDir, true);
     zelto::app::InstallServices(dataDir, true);
     zelto::app::RegisterAll();
     engine::Log::Console(false);

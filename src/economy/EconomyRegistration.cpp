@@ -99,8 +99,7 @@ void RegisterEconomyTrace() {
     done = true;
     engine::Runner::AddTraceField("coin", []() -> std::optional<Json> { return Json(InventoryHelpers::Coin()); });
     engine::Runner::AddTraceField("inventory", []() -> std::optional<Json> {
-        auto list = InventoryHelpers::ParseInventory(engine::Preferences::Store().GetString("inventory"));
-        return list ? Json(*list) : Json::array();
+        return Json(InventoryHelpers::ReadInventory(engine::Preferences::Store().GetString("inventory")));
     });
     engine::Runner::AddTracePrefix("kutu.", KutuField);
 }

@@ -22,7 +22,7 @@ std::string_view Trim(std::string_view s) {
 
 std::string StoredText() { return CachedPrefs::GetString(PString::inventory, ""); }
 
-// Keeps an unreadable stored text under the first free backup key (or the one already holding it).
+// Keeps a damaged stored text under the first free backup key (or the one already holding it).
 void KeepAside(const std::string& text) {
     for (int n = 1;; ++n) {
         std::string key(InventoryHelpers::YedekAnahtar);
@@ -31,7 +31,7 @@ void KeepAside(const std::string& text) {
         if (held && *held == text) return;
         if (!held) {
             CachedPrefs::SetStringUncached(key, text);
-            engine::Log::Warning("inv: the unreadable inventory text was kept under " + key);
+            engine::Log::Warning("inv: the damaged inventory text was kept under " + key);
             return;
         }
     }
@@ -46,23 +46,33 @@ const ItemBilgiData& InventoryHelpers::Katalog() {
     return ItemCatalogue::Default().items;
 }
 
-std::optional<std::vector<int>> InventoryHelpers::ParseInventory(std::string_view text) {
+std::vector<int> InventoryHelpers::ReadInventory(std::string_view text, std::vector<std::string>* skipped) {
     std::vector<int> out;
     if (Trim(text).empty()) return out;
     size_t start = 0;
     while (true) {
         size_t comma = text.find(',', start);
-        std::string_view part =
-            Trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        std::string_view raw = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        std::string_view part = Trim(raw);
         if (!part.empty() && part.front() == '+') part.remove_prefix(1);
         int v = 0;
         auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
-        if (part.empty() || ec != std::errc() || end != part.data() + part.size()) return std::nullopt;
-        out.push_back(v);
+        if (part.empty() || ec != std::errc() || end != part.data() + part.size()) {
+            if (skipped) skipped->emplace_back(raw);
+        } else {
+            out.push_back(v);
+        }
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
     return out;
+}
+
+std::optional<std::vector<int>> InventoryHelpers::ParseInventory(std::string_view text) {
+    std::vector<std::string> skipped;
+    auto list = ReadInventory(text, &skipped);
+    if (!skipped.empty()) return std::nullopt;
+    return list;
 }
 
 std::string InventoryHelpers::JoinInventory(const std::vector<int>& list) {
@@ -78,12 +88,18 @@ bool InventoryHelpers::InventoryOkunabilir() { return ParseInventory(StoredText(
 
 std::vector<int> InventoryHelpers::inventory_idler() {
     std::string text = StoredText();
-    auto list = ParseInventory(text);
-    if (!list) {
-        engine::Log::Error("inv: the stored inventory is not a list of item ids, shown empty: \"" + text + "\"");
-        return {};
+    std::vector<std::string> skipped;
+    auto list = ReadInventory(text, &skipped);
+    // Once per damaged text: panels read the list every time they are drawn.
+    static std::string told;
+    if (skipped.empty()) told.clear();
+    if (!skipped.empty() && told != text) {
+        told = text;
+        for (const auto& bad : skipped)
+            engine::Log::Error("inv: skipped the unreadable inventory entry \"" + bad + "\" of \"" + text + "\"; " +
+                               std::to_string(list.size()) + " item(s) read");
     }
-    return *list;
+    return list;
 }
 
 void InventoryHelpers::inventory_idler(const std::vector<int>& list) {
@@ -95,7 +111,7 @@ void InventoryHelpers::inventory_idler(const std::vector<int>& list) {
 }
 
 void InventoryHelpers::InventoryEkle(int itemIdx) {
-    // An unreadable stored list starts over here (the setter keeps the old text aside).
+    // A damaged stored list goes on with what it holds (the setter keeps the old text aside).
     std::vector<int> list = inventory_idler();
     list.push_back(itemIdx);
     inventory_idler(list);
@@ -128,13 +144,7 @@ void InventoryHelpers::InventoryDuzenle() {
         engine::Log::Error("inv: no item catalogue loaded, the inventory is left as stored");
         return;
     }
-    std::string text = StoredText();
-    auto list = ParseInventory(text);
-    if (!list) {
-        engine::Log::Error("inv: the stored inventory is not a list of item ids, left as stored: \"" + text + "\"");
-        return;
-    }
-    inventory_idler(NormalForm(*list, k));
+    inventory_idler(NormalForm(inventory_idler(), k));
 }
 
 int InventoryHelpers::SatisFiyati(int itemId, const ItemBilgiData& k) { return k.Fiyat(itemId).value_or(0) / 2; }
@@ -173,7 +183,7 @@ void InventoryHelpers::NubrelKontrol() {
         list.push_back(ItemBilgiData::PartnerKnife);
         added = true;
     }
-    // Storing an unchanged list over an unreadable text would only throw the text away.
+    // Storing an unchanged list over a damaged text would gain nothing.
     if (readable || added) inventory_idler(list);
 }
 

@@ -3,9 +3,10 @@
 // "inventory": owned identifiers as decimal integers joined by "," (empty text = empty list);
 // order matters (equipped positions point into it) and duplicates are separate entries.
 //
-// A stored text that is not such a list is unreadable: reading logs an error and yields an empty
-// list, and nothing rewrites the text until the player earns an item; the first write after that
-// keeps the unreadable text aside under a backup key, so nothing the player owned is lost.
+// A stored text that is not quite such a list (a trailing ",", one mangled entry) is read as far
+// as it goes: each bad entry is skipped with a logged error and every other item stays owned.
+// Reading never rewrites it; the first write of a list keeps the damaged text aside under a
+// backup key, so not even the bad entry is lost.
 // Main thread only.
 #include <optional>
 #include <string>
@@ -26,26 +27,28 @@ public:
     static const ItemBilgiData& Katalog();
 
     // --- The list ---------------------------------------------------------------------------------
-    // The stored list; empty (with a logged error) when the stored text is unreadable.
+    // The stored list: every readable entry, in order (bad entries are skipped and logged).
     static std::vector<int> inventory_idler();
-    // Stores the joined list and logs the warning "inv: " + text. An unreadable stored text is
-    // first moved to the backup key.
+    // Stores the joined list and logs the warning "inv: " + text. A damaged stored text is first
+    // copied to the backup key.
     static void inventory_idler(const std::vector<int>& list);
 
-    // Nothing when the text is not a "," separated list of decimal integers.
+    // Nothing when the text is not exactly a "," separated list of decimal integers.
     static std::optional<std::vector<int>> ParseInventory(std::string_view text);
+    // Every entry that is a 32-bit decimal integer, in order; the others go to `skipped`.
+    static std::vector<int> ReadInventory(std::string_view text, std::vector<std::string>* skipped = nullptr);
     static std::string JoinInventory(const std::vector<int>& list);
-    // Whether the stored text reads as a list.
+    // Whether the stored text reads as a list with no entry skipped.
     static bool InventoryOkunabilir();
-    // Where unreadable texts are kept: the first free one of "inventory_unreadable",
+    // Where damaged texts are kept: the first free one of "inventory_unreadable",
     // "inventory_unreadable_2", ...
     static constexpr std::string_view YedekAnahtar = "inventory_unreadable";
 
     // --- Operations -------------------------------------------------------------------------------
     // Appends the identifier, stores, then normalises.
     static void InventoryEkle(int itemIdx);
-    // Rebuilds the list in the normal form and stores it. Refused (logged) while the stored text
-    // is unreadable or no valid catalogue is loaded, since both would throw owned items away.
+    // Rebuilds the list in the normal form and stores it. Refused (logged) while no valid
+    // catalogue is loaded, since that would throw owned items away.
     static void InventoryDuzenle();
     // The normal form of a list against a catalogue (free items once, priced ones kept in order,
     // identifiers outside the catalogue dropped).

@@ -1,11 +1,13 @@
 // Runs `zelto --headless` as a user would and reads what it prints.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -85,6 +87,61 @@ TEST_F(HeadlessCli, BadSettingIsRefused) {
     auto r = RunZelto("--headless --set nosuch.key=1 --seconds 0");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("nosuch.key"), std::string::npos) << r.out;
+}
+
+// A run that earns ZP: the finish bot on a Parkour map, long enough to pass many score boxes.
+constexpr const char* kEarningRun = R"({"state": {"OyunMode": "Parkour", "ParkourMap": "Highline"}, "scene": "game2",
+    "seconds": 300, "prefs": {"privacy2": "True"}, "actions": [{"t": 1, "bot": "finish"}]})";
+
+class HeadlessSaves : public HeadlessCli {
+protected:
+    int StoredCoin(const fs::path& data) {
+        auto probe = Write("probe.json", R"({"seconds": 0.02, "fps": 50, "trace": {"every": 1, "fields": ["pref.coin"]}})");
+        auto r = RunZelto("--headless --data-dir " + data.string() + " --scenario " + probe);
+        auto first = r.out.substr(r.out.find('{'));
+        return nlohmann::json::parse(first.substr(0, first.find('\n')))["pref.coin"].get<int>();
+    }
+};
+
+// Each instance trusts its own cache; two on one folder must not undo each other's earnings.
+TEST_F(HeadlessSaves, TwoRunsOnOneFolderKeepBothRunsEarnings) {
+    auto run = Write("earn.json", kEarningRun);
+    fs::path one = dir / "one", both = dir / "both";
+    ASSERT_EQ(RunZelto("--headless --data-dir " + one.string() + " --scenario " + run).code, 0);
+    ASSERT_EQ(RunZelto("--headless --data-dir " + one.string() + " --scenario " + run).code, 0);
+    const int expected = StoredCoin(one);  // the same two runs, one after the other
+    ASSERT_GT(expected, 0);
+
+    Result a, b;
+    std::thread ta([&] { a = RunZelto("--headless --data-dir " + both.string() + " --scenario " + run); });
+    std::thread tb([&] { b = RunZelto("--headless --data-dir " + both.string() + " --scenario " + run); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(a.code, 0) << a.out.substr(0, 400);
+    EXPECT_EQ(b.code, 0) << b.out.substr(0, 400);
+    EXPECT_EQ(StoredCoin(both), expected);
+}
+
+// A disk that fills up during the run: exit 3 and a line on stderr, although the log is off.
+TEST_F(HeadlessSaves, FullDiskExitsThreeAndSaysSo) {
+    fs::path mnt = dir / "tiny";
+    fs::create_directories(mnt);
+    // Room for the file and its journal cap (512 KB), then someone else fills the rest.
+    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Unmount {
+        fs::path p;
+        ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
+    } unmount{mnt};
+    auto run = Write("earn.json", kEarningRun);
+    ASSERT_EQ(RunZelto("--headless --data-dir " + mnt.string() + " --scenario " + run).code, 0);
+    {
+        std::ofstream fill(mnt / "filler", std::ios::binary);
+        std::string block(4096, 'x');
+        while (fill.write(block.data(), block.size())) fill.flush();
+    }
+    auto r = RunZelto("--headless --data-dir " + mnt.string() + " --scenario " + run);
+    EXPECT_EQ(r.code, 3) << r.out.substr(0, 600);
+    EXPECT_NE(r.out.find("could not be stored"), std::string::npos) << r.out.substr(0, 600);
 }
 
 }  // namespace

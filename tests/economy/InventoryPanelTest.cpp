@@ -178,11 +178,11 @@ TEST_F(InventoryPanelTest, ShopButtonNormalisesAddsThePartnerKnifeAndShows) {
     EXPECT_EQ(m.hucreler.size(), 8u);
 }
 
-TEST_F(InventoryPanelTest, UnreadableStoredListShowsAnEmptyPanel) {
+TEST_F(InventoryPanelTest, DamagedStoredListShowsEveryReadableItem) {
     InventoryManager& m = Open("5,x");
-    EXPECT_TRUE(m.hucreler.empty());
-    EXPECT_EQ(m.txtItemSayisi->text(), "items: 0");
-    EXPECT_EQ(store().GetString("inventory"), "5,x");
+    EXPECT_EQ(m.txtItemSayisi->text(), "items: 6");  // the free items and knife 5; only "x" is skipped
+    EXPECT_EQ(store().GetString("inventory"), "1000,2000,3000,0,1,5");
+    EXPECT_EQ(store().GetString("inventory_unreadable"), "5,x");
 }
 
 }  // namespace

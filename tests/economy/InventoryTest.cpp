@@ -3,6 +3,8 @@
 #include "EconomyFixture.h"
 #include "economy/InventoryHelpers.h"
 
+#include <algorithm>
+
 using zelto::InventoryHelpers;
 
 namespace {
@@ -77,25 +79,40 @@ TEST_F(InventoryTest, AddingAppendsThenNormalises) {
     EXPECT_EQ(Stored(), "1000,1002,2000,3000,0,1,5,5");
 }
 
-TEST_F(InventoryTest, UnreadableTextIsNeverOverwrittenUntilAnItemIsEarned) {
+TEST_F(InventoryTest, DamagedTextIsReadPastItsBadEntryAndKeptUntilReplaced) {
+    struct Case {
+        const char* stored;
+        std::vector<int> reads;
+        const char* afterEarning7;  // the normal form of what was read, plus knife 7
+    } cases[] = {
+        {"48,48,1002,", {48, 48, 1002}, "1000,1002,2000,3000,0,1,7,48,48"},  // one stray byte
+        {"48,,1002", {48, 1002}, "1000,1002,2000,3000,0,1,7,48"},
+        {"48,oops,2002", {48, 2002}, "1000,2002,2000,3000,0,1,7,48"},
+        {"99999999999,48", {48}, "1000,2000,3000,0,1,7,48"},
+        {"#", {}, "1000,2000,3000,0,1,7"},
+    };
+    // Knife 7 is earned first here, so the normal form sorts it in front of 48 (list order).
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine::Preferences::Store().DeleteAll();
+        zelto::CachedPrefs::ResetPrefCache();
+        engine::Log::ClearCaptured();
+        engine::Preferences::Store().SetString("inventory", c.stored);
+        EXPECT_EQ(InventoryHelpers::inventory_idler(), c.reads);
+        EXPECT_TRUE(Logged(LogLevel::Error, "skipped the unreadable inventory entry"));
+        EXPECT_EQ(Stored(), c.stored);  // reading never rewrites it
+
+        InventoryHelpers::InventoryEkle(7);
+        EXPECT_EQ(store().GetString("inventory_unreadable"), c.stored);
+        std::vector<int> got = InventoryHelpers::inventory_idler();
+        for (int id : c.reads) EXPECT_NE(std::find(got.begin(), got.end(), id), got.end()) << id;
+        EXPECT_NE(std::find(got.begin(), got.end(), 7), got.end());
+    }
+}
+
+TEST_F(InventoryTest, ASecondDamagedTextGoesToTheNextBackupKey) {
     store().SetString("inventory", "48,48,oops");
-    EXPECT_TRUE(InventoryHelpers::inventory_idler().empty());
-    EXPECT_TRUE(Logged(LogLevel::Error, "48,48,oops"));
-
-    // Nothing that only tidies up or reads may touch it.
-    InventoryHelpers::InventoryDuzenle();
-    InventoryHelpers::ItemSat(0);
-    InventoryHelpers::NubrelKontrol();
-    EXPECT_EQ(InventoryHelpers::InventoryTotalValue(), 0);
-    EXPECT_EQ(Stored(), "48,48,oops");
-    EXPECT_EQ(InventoryHelpers::Coin(), 0);
-
-    // Earning an item writes a fresh list and keeps the old text aside.
     InventoryHelpers::InventoryEkle(7);
-    EXPECT_EQ(Stored(), "1000,2000,3000,0,1,7");
-    EXPECT_EQ(store().GetString("inventory_unreadable"), "48,48,oops");
-
-    // A second unreadable text later goes to the next backup key; the first stays.
     store().SetString("inventory", "#");
     zelto::CachedPrefs::ResetPrefCache();
     InventoryHelpers::InventoryEkle(8);

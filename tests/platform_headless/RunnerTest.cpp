@@ -12,6 +12,10 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
+
+#include <unistd.h>
+#include <filesystem>
 
 using engine::Json;
 
@@ -116,6 +120,38 @@ TEST_F(RunnerTest, SameScenarioGivesTheSameTrace) {
     SetUp();
     auto b = Run(doc);
     EXPECT_EQ(a, b);
+}
+
+}  // namespace
+
+namespace {
+
+// A file store whose disk is full once the run starts: the run's progress cannot be stored.
+TEST_F(RunnerTest, RunWhoseProgressCannotBeStoredExitsThree) {
+    auto folder = std::filesystem::temp_directory_path() / ("zelto-runner-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    struct Cleanup {
+        std::filesystem::path p;
+        ~Cleanup() { std::filesystem::remove_all(p); }
+    } cleanup{folder};
+    const char* doc = R"({"scene": "probe", "fps": 50, "seconds": 0.2, "prefs": {"coin": 5}})";
+
+    auto healthy = std::make_unique<engine::SqlitePreferenceStore>(folder, std::chrono::milliseconds(5));
+    engine::Preferences::Use(std::move(healthy));
+    int rc = -1;
+    Run(doc, &rc);
+    EXPECT_EQ(rc, 0);
+
+    engine::Preferences::Use(nullptr);  // the first store lets go of the folder first
+    auto full = std::make_unique<engine::SqlitePreferenceStore>(folder, std::chrono::milliseconds(5));
+    full->FailWritesForTesting(true);
+    engine::Preferences::Use(std::move(full));
+    testing::internal::CaptureStderr();
+    Run(doc, &rc);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, engine::Runner::kExitUnsaved);
+    EXPECT_NE(err.find("could not be stored"), std::string::npos) << err;
+    engine::Preferences::Use(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "TempDir.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 
 namespace fs = std::filesystem;
@@ -155,8 +156,8 @@ TEST_F(SqliteStore, GarbageFileIsKeptAndTheSessionRunsFromMemory) {
     }
     EXPECT_EQ(ReadBytes(db()), garbage);  // not overwritten, not deleted
     EXPECT_FALSE(fs::exists(db().string() + "-wal"));
-    for (auto& e : fs::directory_iterator(dir.path()))  // not moved aside either
-        EXPECT_EQ(e.path().filename(), "prefs.db");
+    for (auto& e : fs::directory_iterator(dir.path()))  // not moved aside either (the lock is ours)
+        if (e.path().filename() != engine::DataFolderLock::FileName) EXPECT_EQ(e.path().filename(), "prefs.db");
 }
 
 TEST_F(SqliteStore, DamagedPageInsideAValidFileIsDetected) {

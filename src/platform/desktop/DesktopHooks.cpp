@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/SaveNotice.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Services.h"
 #include "platform/desktop/DesktopWindow.h"
@@ -70,6 +71,18 @@ void DrawAdOverlays(int w, int h) {
     }
 }
 
+// Progress that is not being saved, in a red strip along the top, over everything.
+void DrawSaveNotice(int w) {
+    std::string text = SaveNotice::Text();
+    if (text.empty()) return;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    ImFont* f = ImGui::GetFont();
+    float px = 18.0f;
+    ImVec2 sz = f->CalcTextSizeA(px, 1e9f, w - 16.0f, text.c_str());
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(w), sz.y + 12), IM_COL32(150, 20, 20, 230));
+    dl->AddText(f, px, ImVec2(8, 6), IM_COL32(255, 255, 255, 255), text.c_str(), nullptr, w - 16.0f);
+}
+
 }  // namespace
 
 void InstallDesktopHooks(DesktopWindow& window, std::function<bool()> canLook,
@@ -78,6 +91,7 @@ void InstallDesktopHooks(DesktopWindow& window, std::function<bool()> canLook,
     DesktopWindow::SetOverlay([](int w, int h) {
         UiDraw(w, h);
         DrawAdOverlays(w, h);
+        DrawSaveNotice(w);
     });
     std::string err;
     if (auto audio = CreateSdlAudioBackend(err)) Audio::UseBackend(std::move(audio));

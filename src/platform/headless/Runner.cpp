@@ -253,6 +253,11 @@ int Runner::RunParsed(const Scenario& scIn, const Options& opt) {
     summary["log"] = log;
     out << Json{{"summary", summary}}.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
     out.flush();
+    // A run whose progress did not reach the save must not look like a clean one.
+    if (size_t unsaved = Preferences::Store().Sync()) {
+        std::cerr << "zelto: " << unsaved << " change(s) to the saved progress could not be stored\n";
+        return kExitUnsaved;
+    }
     return 0;
 }
 

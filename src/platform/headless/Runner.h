@@ -34,6 +34,9 @@ public:
     using PrefixTraceFn = std::function<std::optional<Json>(const std::string& rest)>;
     using BotFn = std::function<void(const Json& action)>;
 
+    // Exit code of a run whose changes to the saved progress could not all be stored.
+    static constexpr int kExitUnsaved = 3;
+
     static void AddTraceField(const std::string& name, TraceFn fn);
     static void AddTracePrefix(const std::string& prefix, PrefixTraceFn fn);  // "state." etc.
     static void AddBot(const std::string& name, BotFn fn);

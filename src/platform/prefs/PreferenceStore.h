@@ -62,6 +62,11 @@ public:
 
     // False when writes do not outlive the process (memory store, or a file store that fell back).
     virtual bool Persistent() const { return false; }
+    // Changes of this session that have not been stored and would be lost if the process ended
+    // now (a full disk, a read-only or locked save). Always 0 for stores that never persist.
+    virtual size_t UnsavedCount() const { return 0; }
+    // Stores what still waits and tidies the journal; returns what is still unsaved after that.
+    virtual size_t Sync() { return UnsavedCount(); }
 
 protected:
     virtual std::optional<PrefValue> DoFind(std::string_view key, PrefKind kind) const = 0;

@@ -5,13 +5,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <limits>
+#include <set>
 #include <string>
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PendingChanges.h"
+#include "platform/prefs/SaveNotice.h"
+#include "platform/prefs/StoredValue.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +33,11 @@ namespace engine {
 // synchronous=FULL would add an fsync to every single write (milliseconds each on phone flash),
 // and a run end makes a dozen writes on the main thread; the save mirror on the game service
 // covers the device-loss case. Hence NORMAL.
+//
+// The journal is emptied by Sync() (the game calls it at every scene load) and, as a cap, is
+// checkpointed every kCheckpointPages pages and cut back to kJournalLimit bytes, instead of
+// growing toward SQLite's 4 MB default (a small or nearly full disk fills up with it). The cap is
+// not lower because each checkpoint costs an fsync on the run-end path.
 namespace {
 
 constexpr const char* kSchema =
@@ -37,7 +47,16 @@ constexpr const char* kSchema =
     " value,"
     " PRIMARY KEY (key, kind)) WITHOUT ROWID";
 
-constexpr int kSchemaVersion = 1;
+// Values that failed to read, copied here before they are overwritten or deleted. Older builds
+// ignore the table, so it needs no new format version.
+constexpr const char* kKeepUnreadable =
+    "CREATE TABLE IF NOT EXISTS prefs_unreadable (key TEXT NOT NULL, kind INTEGER NOT NULL, value,"
+    " kept_at TEXT NOT NULL);"
+    "INSERT INTO prefs_unreadable SELECT key, kind, value, datetime('now') FROM prefs"
+    " WHERE key = ?1 AND kind = ?2";
+
+constexpr int kCheckpointPages = 128;
+constexpr int kJournalLimit = 512 * 1024;
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
@@ -81,30 +100,28 @@ bool IsCorruption(int rc) {
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
 }
 
-std::optional<PrefValue> ReadColumn(sqlite3_stmt* stmt, int col, PrefKind kind) {
-    int type = sqlite3_column_type(stmt, col);
-    switch (kind) {
-        case PrefKind::Int: {
-            if (type != SQLITE_INTEGER) return std::nullopt;
-            sqlite3_int64 v = sqlite3_column_int64(stmt, col);
-            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-                return std::nullopt;
-            return PrefValue(static_cast<int32_t>(v));
+RawCell CellAt(sqlite3_stmt* stmt, int col) {
+    RawCell c;
+    switch (sqlite3_column_type(stmt, col)) {
+        case SQLITE_INTEGER:
+            c.type = RawCell::Type::Integer;
+            c.integer = sqlite3_column_int64(stmt, col);
+            break;
+        case SQLITE_FLOAT:
+            c.type = RawCell::Type::Real;
+            c.real = sqlite3_column_double(stmt, col);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            bool text = sqlite3_column_type(stmt, col) == SQLITE_TEXT;
+            c.type = text ? RawCell::Type::Text : RawCell::Type::Blob;
+            const void* p = text ? static_cast<const void*>(sqlite3_column_text(stmt, col)) : sqlite3_column_blob(stmt, col);
+            c.text.assign(static_cast<const char*>(p ? p : ""), static_cast<size_t>(sqlite3_column_bytes(stmt, col)));
+            break;
         }
-        case PrefKind::Float:
-            // SQLite stores a NaN as NULL; read it back as NaN.
-            if (type == SQLITE_NULL) return PrefValue(std::numeric_limits<float>::quiet_NaN());
-            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
-            return PrefValue(static_cast<float>(sqlite3_column_double(stmt, col)));
-        case PrefKind::String: {
-            if (type != SQLITE_TEXT && type != SQLITE_BLOB) return std::nullopt;
-            const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, col))
-                                                : sqlite3_column_blob(stmt, col);
-            int n = sqlite3_column_bytes(stmt, col);
-            return PrefValue(std::string(static_cast<const char*>(p ? p : ""), static_cast<size_t>(n)));
-        }
+        default: break;
     }
-    return std::nullopt;
+    return c;
 }
 
 }  // namespace
@@ -117,13 +134,25 @@ struct SqlitePreferenceStore::Impl {
     Statement find, set, hasAny, del, delAll, all;
     MemoryPreferenceStore memory;   // ReadOnly and Memory modes
     PendingChanges pending;          // ReadWrite mode: failed changes, oldest first
+    PendingChanges sessionOnly;      // ReadOnly and Memory modes: what this session changed
+    std::string whyNotSaved;         // ReadOnly and Memory modes, for the player
+    std::set<std::pair<std::string, PrefKind>> damaged;  // cells in the wrong form, not yet kept
+    std::unique_ptr<DataFolderLock> lock;
+    bool failWrites = false;
+    bool failing = false;  // a write failed since the last one that got through
     std::string lastError;
 
-    // A last try for changes that still wait (the process is ending).
+    // A last try for changes that still wait (the process is ending). Losing them is said out
+    // loud: the log is often switched off by now.
     ~Impl() {
         if (mode == Mode::ReadWrite && !pending.empty() && !Flush())
-            Log::Error("Preferences: " + std::to_string(pending.size()) + " change(s) could not be saved to " +
-                       Where() + ": " + lastError);
+            SaveNotice::Report("Preferences: " + std::to_string(pending.size()) + " change(s) could not be saved to " +
+                                   Where() + " and are lost: " + lastError,
+                               true);
+        else if (mode != Mode::ReadWrite && !sessionOnly.empty() && !whyNotSaved.empty())
+            SaveNotice::Report("Preferences: " + std::to_string(sessionOnly.size()) +
+                                   " change(s) of this session were not saved (" + whyNotSaved + ")",
+                               true);
         CloseDb();
     }
 
@@ -142,11 +171,13 @@ struct SqlitePreferenceStore::Impl {
     void FallBackToMemory(const std::string& why) {
         CloseDb();
         mode = Mode::Memory;
-        Log::Error("Preferences: " + why + " (" + Where() +
-                   "); using an in-memory store, nothing will be saved this session");
+        whyNotSaved = why;
+        SaveNotice::Report("Preferences: " + why + " (" + Where() +
+                           "); using an in-memory store, nothing will be saved this session");
     }
 
     bool Exec(const char* sql) {
+        if (failWrites && IsWrite(sql)) return FakeFull();
         char* err = nullptr;
         int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
         if (rc != SQLITE_OK) {
@@ -155,6 +186,16 @@ struct SqlitePreferenceStore::Impl {
             return false;
         }
         return true;
+    }
+
+    // The test hook: what SQLite says when the disk is full.
+    bool FakeFull() {
+        lastError = sqlite3_errstr(SQLITE_FULL);
+        return false;
+    }
+    static bool IsWrite(const char* sql) {
+        std::string_view s(sql);
+        return s.rfind("PRAGMA", 0) != 0 && s.rfind("ROLLBACK", 0) != 0;
     }
 
     // First column of the first row of `sql`; nothing (lastError set) when it fails.
@@ -232,7 +273,8 @@ struct SqlitePreferenceStore::Impl {
         return true;
     }
 
-    enum class Opened { Ok, Unusable, Failed };  // Unusable: damaged or foreign, never touch it
+    // Unusable: damaged or foreign, never touch it. Newer: readable, never written.
+    enum class Opened { Ok, Unusable, Failed, Newer };
 
     Opened OpenReadWrite(std::string& why) {
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -260,16 +302,33 @@ struct SqlitePreferenceStore::Impl {
         if (exists && !Prepare())
             return fail(Opened::Unusable,
                         "the preference file has an unknown layout (" + lastError + "); it is left untouched");
+        // Before anything writes (the journal switch below writes the header): a newer build's
+        // file is only read, so this build never damages a save it does not understand.
+        auto version = Scalar("PRAGMA user_version");
+        if (!version) return fail(Opened::Failed, "cannot read the preference file: " + lastError);
+        if (std::stoll("0" + *version) > SchemaVersion)
+            return fail(Opened::Newer, "the preference file was saved by a newer version of the game (format " +
+                                           *version + ", this one writes format " + std::to_string(SchemaVersion) +
+                                           ")");
         auto journal = Scalar("PRAGMA journal_mode = WAL");
-        if (!journal || !Exec("PRAGMA synchronous = NORMAL"))
+        std::string limits = "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = " +
+                             std::to_string(kCheckpointPages) + "; PRAGMA journal_size_limit = " +
+                             std::to_string(kJournalLimit);
+        if (!journal || !Exec(limits.c_str()))
             return fail(Opened::Failed, "cannot set up the preference file: " + lastError);
         // Another journal is still durable against a crash of the process, only slower.
         if (*journal != "wal")
             Log::Warning("Preferences: " + Where() + " keeps the journal mode \"" + *journal + "\"");
         if (!exists) {
-            std::string create = std::string(kSchema) + "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+            std::string create = std::string(kSchema) + "; PRAGMA user_version = " + std::to_string(SchemaVersion);
             if (!Exec(create.c_str()) || !Prepare())
                 return fail(Opened::Failed, "cannot create the preference table: " + lastError);
+        }
+        // Find the cells in the wrong form now, so none is overwritten before it is kept.
+        std::vector<PreferenceEntry> ignored;
+        {
+            Use use(all.stmt);
+            if (!Collect(all.stmt, ignored)) return fail(Opened::Failed, "cannot read the preference file: " + lastError);
         }
         mode = Mode::ReadWrite;
         return Opened::Ok;
@@ -314,12 +373,14 @@ struct SqlitePreferenceStore::Impl {
             }
             CloseDb();
             memory = MemoryPreferenceStore(entries);
+            damaged.clear();
             mode = Mode::ReadOnly;
+            whyNotSaved = reason;
             if (hasWal && i > 0)
                 Log::Warning("Preferences: the journal of " + Where() +
                              " could not be read; the newest writes may be missing this session");
-            Log::Error("Preferences: " + reason + " (" + Where() +
-                       "); stored values are read, but nothing will be saved this session");
+            SaveNotice::Report("Preferences: " + reason + " (" + Where() +
+                               "); stored values are read, but nothing will be saved this session");
             return;
         }
         FallBackToMemory(reason + ", and reading it failed too: " + lastMsg);
@@ -346,12 +407,7 @@ struct SqlitePreferenceStore::Impl {
             int kind = sqlite3_column_int(stmt, 1);
             if (!k || kind < 0 || kind > 2) continue;
             std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(klen));
-            if (auto v = ReadColumn(stmt, 2, static_cast<PrefKind>(kind))) {
-                out.push_back({std::move(key), std::move(*v)});
-            } else {
-                Log::Error("Preferences: stored value of \"" + key + "\" (" + PrefKindName(static_cast<PrefKind>(kind)) +
-                           ") in " + Where() + " has the wrong form; it reads as the default");
-            }
+            if (auto v = Read(stmt, 2, key, static_cast<PrefKind>(kind))) out.push_back({std::move(key), std::move(*v)});
         }
         if (rc != SQLITE_DONE) {
             lastError = sqlite3_errmsg(db);
@@ -360,7 +416,55 @@ struct SqlitePreferenceStore::Impl {
         return true;
     }
 
+    // A cell in the wrong form is noted (and logged the first time) so that its raw form is kept
+    // before it is overwritten.
+    std::optional<PrefValue> Read(sqlite3_stmt* stmt, int col, std::string_view key, PrefKind kind) {
+        RawCell raw = CellAt(stmt, col);
+        ReadCell got = ReadStored(raw, kind);
+        if (got.damaged && damaged.emplace(std::string(key), kind).second) {
+            std::string outcome;
+            if (!got.value) outcome = "it reads as the default";
+            else if (auto* i = std::get_if<int32_t>(&*got.value)) outcome = "it reads as " + std::to_string(*i);
+            else outcome = "it is read as far as it goes";
+            Log::Error("Preferences: stored value of \"" + std::string(key) + "\" (" + PrefKindName(kind) + ") in " +
+                       Where() + " has the wrong form (" + raw.Describe() + "); " + outcome +
+                       ", and the stored form is kept in prefs_unreadable before it is replaced");
+        }
+        return got.value;
+    }
+
     // --- Writing -------------------------------------------------------------------------------
+
+    // The damaged cells a change would overwrite or delete.
+    std::vector<std::pair<std::string, PrefKind>> Touched(const PendingChange& op) const {
+        std::vector<std::pair<std::string, PrefKind>> out;
+        for (const auto& d : damaged) {
+            bool hit = op.op == PendingChange::Op::DeleteAll || (d.first == op.key && (op.op == PendingChange::Op::Delete ||
+                                                                                      d.second == KindOf(op.value)));
+            if (hit) out.push_back(d);
+        }
+        return out;
+    }
+
+    bool KeepUnreadable(const std::pair<std::string, PrefKind>& cell) {
+        if (failWrites) return FakeFull();
+        const char* sql = kKeepUnreadable;
+        while (*sql) {
+            Statement st;
+            const char* tail = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &st.stmt, &tail) != SQLITE_OK) {
+                lastError = sqlite3_errmsg(db);
+                return false;
+            }
+            if (st.stmt && sqlite3_bind_parameter_count(st.stmt) == 2) {
+                sqlite3_bind_text(st.stmt, 1, cell.first.data(), static_cast<int>(cell.first.size()), SQLITE_STATIC);
+                sqlite3_bind_int(st.stmt, 2, static_cast<int>(cell.second));
+            }
+            if (st.stmt && !Step(st.stmt)) return false;
+            sql = tail;
+        }
+        return true;
+    }
 
     bool Step(sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
@@ -370,6 +474,9 @@ struct SqlitePreferenceStore::Impl {
     }
 
     bool Write(const PendingChange& op) {
+        if (failWrites) return FakeFull();
+        for (const auto& cell : Touched(op))
+            if (!KeepUnreadable(cell)) return false;
         switch (op.op) {
             case PendingChange::Op::Set: {
                 sqlite3_stmt* st = set.stmt;
@@ -417,25 +524,45 @@ struct SqlitePreferenceStore::Impl {
             lastError = err;
             return false;
         }
-        Log::Info("Preferences: " + std::to_string(pending.size()) + " unsaved change(s) reached " + Where());
+        for (const auto& op : pending.list())
+            for (const auto& cell : Touched(op)) {
+                damaged.erase(cell);
+                Log::Warning("Preferences: the unreadable stored value of \"" + cell.first + "\" (" +
+                             PrefKindName(cell.second) + ") was kept in prefs_unreadable");
+            }
+        if (failing) {
+            Log::Info("Preferences: " + std::to_string(pending.size()) + " unsaved change(s) reached " + Where());
+            SaveNotice::Clear();
+            failing = false;
+        }
         pending.clear();
         return true;
     }
 
     void Apply(PendingChange op) {
-        if (pending.empty()) {
+        // A plain write is its own transaction; one that keeps a damaged cell first needs one.
+        if (pending.empty() && Touched(op).empty()) {
             if (Write(op)) return;
             Log::Error("Preferences: could not save " + op.Describe() + " to " + Where() + ": " + lastError +
                        "; it is kept for this session and saved with the next write that succeeds");
             pending.Add(std::move(op));
+            Unsaved();
             return;
         }
         // Earlier changes wait: this one goes after them, never around them.
         std::string what = op.Describe();
         pending.Add(std::move(op));
-        if (!Flush())
+        if (!Flush()) {
             Log::Error("Preferences: could not save " + what + " to " + Where() + ": " + lastError + "; " +
                        std::to_string(pending.size()) + " change(s) wait for the next write");
+            Unsaved();
+        }
+    }
+
+    void Unsaved() {
+        failing = true;
+        SaveNotice::Update("Progress is not being saved: " + lastError + " (" + Where() + "); " +
+                           std::to_string(pending.size()) + " change(s) wait and are lost if the game ends now");
     }
 
     std::optional<PrefValue> FileFind(std::string_view key, PrefKind kind) {
@@ -443,13 +570,7 @@ struct SqlitePreferenceStore::Impl {
         sqlite3_bind_text(find.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(find.stmt, 2, static_cast<int>(kind));
         int rc = sqlite3_step(find.stmt);
-        if (rc == SQLITE_ROW) {
-            auto v = ReadColumn(find.stmt, 0, kind);
-            if (!v)
-                Log::Error("Preferences: stored value of \"" + std::string(key) + "\" (" + PrefKindName(kind) + ") in " +
-                           Where() + " has the wrong form; it reads as the default");
-            return v;
-        }
+        if (rc == SQLITE_ROW) return Read(find.stmt, 0, key, kind);
         if (rc != SQLITE_DONE)
             Log::Error("Preferences: cannot read \"" + std::string(key) + "\" from " + Where() + ": " +
                        sqlite3_errmsg(db));
@@ -465,7 +586,8 @@ fs::path SqlitePreferenceStore::DefaultFolder() {
     return fs::path("zelto-data");
 }
 
-SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& folder, std::chrono::milliseconds busyWait)
+SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& folder, std::chrono::milliseconds busyWait,
+                                             std::chrono::milliseconds lockWait)
     : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
     d.path = folder / "prefs.db";
@@ -491,10 +613,31 @@ SqlitePreferenceStore::SqlitePreferenceStore(const fs::path& folder, std::chrono
             d.FallBackToMemory("the data folder is read-only");
         return;
     }
+    // Two instances on one folder would each trust their own cache and undo the other's progress.
+    std::string holder;
+    auto waiting = [&](const std::string& who) {
+        std::fprintf(stderr, "zelto: waiting for %s, which uses the data folder %s\n", who.c_str(),
+                     folder.string().c_str());
+    };
+    switch (DataFolderLock::Acquire(folder, lockWait, d.lock, holder, waiting)) {
+        case DataFolderLock::Result::Held: break;
+        case DataFolderLock::Result::Unavailable:
+            Log::Warning("Preferences: no lock on the data folder (" + holder + ")");
+            break;
+        case DataFolderLock::Result::Busy: {
+            std::string why = holder + " is using the data folder " + folder.string();
+            if (fileExists)
+                d.OpenReadOnlySnapshot(why);
+            else
+                d.FallBackToMemory(why);
+            return;
+        }
+    }
     std::string why;
     switch (d.OpenReadWrite(why)) {
         case Impl::Opened::Ok: return;
         case Impl::Opened::Unusable: d.FallBackToMemory(why); return;
+        case Impl::Opened::Newer: d.OpenReadOnlySnapshot(why); return;
         case Impl::Opened::Failed:
             // A file that exists still holds the player's values: read them if at all possible.
             if (fileExists)
@@ -511,7 +654,24 @@ SqlitePreferenceStore::Mode SqlitePreferenceStore::mode() const { return impl_->
 
 const fs::path& SqlitePreferenceStore::Path() const { return impl_->path; }
 
-size_t SqlitePreferenceStore::UnsavedCount() const { return impl_->pending.size(); }
+size_t SqlitePreferenceStore::UnsavedCount() const {
+    return impl_->mode == Mode::ReadWrite ? impl_->pending.size() : impl_->sessionOnly.size();
+}
+
+size_t SqlitePreferenceStore::Sync() {
+    Impl& d = *impl_;
+    if (d.mode != Mode::ReadWrite) return d.sessionOnly.size();
+    if (!d.pending.empty() && !d.Flush()) {
+        d.Unsaved();
+        return d.pending.size();
+    }
+    // Hand the journal's pages to the file and empty it; a failure only leaves it longer.
+    if (sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+        Log::Warning("Preferences: cannot checkpoint " + d.Where() + ": " + sqlite3_errmsg(d.db));
+    return 0;
+}
+
+void SqlitePreferenceStore::FailWritesForTesting(bool on) { impl_->failWrites = on; }
 
 std::optional<PrefValue> SqlitePreferenceStore::DoFind(std::string_view key, PrefKind kind) const {
     Impl& d = *impl_;
@@ -525,6 +685,7 @@ void SqlitePreferenceStore::DoSet(std::string_view key, const PrefValue& value) 
     Impl& d = *impl_;
     if (d.mode != Mode::ReadWrite) {
         SetValue(d.memory, key, value);
+        d.sessionOnly.Add({PendingChange::Op::Set, std::string(key), value});
         if (d.mode == Mode::ReadOnly)
             Log::Error("Preferences: " + d.Where() + " cannot be written; \"" + std::string(key) +
                        "\" is kept for this session only");
@@ -553,6 +714,7 @@ void SqlitePreferenceStore::DoDeleteKey(std::string_view key) {
     Impl& d = *impl_;
     if (d.mode != Mode::ReadWrite) {
         d.memory.DeleteKey(key);
+        d.sessionOnly.Add({PendingChange::Op::Delete, std::string(key), PrefValue()});
         if (d.mode == Mode::ReadOnly)
             Log::Error("Preferences: " + d.Where() + " cannot be written; deleting \"" + std::string(key) +
                        "\" holds for this session only");
@@ -565,6 +727,7 @@ void SqlitePreferenceStore::DoDeleteAll() {
     Impl& d = *impl_;
     if (d.mode != Mode::ReadWrite) {
         d.memory.DeleteAll();
+        d.sessionOnly.Add({PendingChange::Op::DeleteAll, std::string(), PrefValue()});
         if (d.mode == Mode::ReadOnly)
             Log::Error("Preferences: " + d.Where() + " cannot be written; erasing all keys holds for this session only");
         return;

@@ -8,7 +8,12 @@
 // not written (read-only folder, locked or unwritable file) serves its values, and writes stay in
 // memory with a logged error. A write that fails later (disk full, lock held elsewhere) is kept
 // in memory, seen by every read, and saved with the next write that gets through. Every case
-// logs the path.
+// logs the path, and every case that costs the session its saving tells the player (SaveNotice).
+//
+// One process owns a data folder at a time (DataFolderLock); a second one waits up to `lockWait`
+// and then reads the file without writing. A file of a newer format is read, never written. A
+// stored value in the wrong form is read when that loses nothing, and its raw form is copied to
+// the table prefs_unreadable before anything overwrites or deletes it.
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -28,7 +33,8 @@ public:
     // `folder` holds prefs.db; it is created when missing. `busyWait` bounds how long a write
     // waits for a lock held by another process before it counts as failed.
     explicit SqlitePreferenceStore(const std::filesystem::path& folder = DefaultFolder(),
-                                   std::chrono::milliseconds busyWait = std::chrono::milliseconds(2000));
+                                   std::chrono::milliseconds busyWait = std::chrono::milliseconds(2000),
+                                   std::chrono::milliseconds lockWait = std::chrono::milliseconds(0));
     ~SqlitePreferenceStore() override;
 
     // $XDG_DATA_HOME/zelto, else ~/.local/share/zelto (else ./zelto-data when HOME is unset).
@@ -37,8 +43,16 @@ public:
     Mode mode() const;
     const std::filesystem::path& Path() const;  // the prefs.db file
     bool Persistent() const override { return mode() == Mode::ReadWrite; }
-    // Writes (and deletions) that failed and wait for the next chance to reach the file.
-    size_t UnsavedCount() const;
+    // ReadWrite: writes (and deletions) that failed and wait for the next chance to reach the
+    // file. ReadOnly and Memory: the changes this session made, none of which is saved.
+    size_t UnsavedCount() const override;
+    size_t Sync() override;
+
+    // The newest file format this build writes (PRAGMA user_version).
+    static constexpr int SchemaVersion = 1;
+
+    // Tests: while on, every write fails the way it does on a full disk.
+    void FailWritesForTesting(bool on);
 
 protected:
     std::optional<PrefValue> DoFind(std::string_view key, PrefKind kind) const override;
