@@ -57,6 +57,17 @@ void NarrateSummary(const std::string& trace) {
               << " saved value(s) written\n";
 }
 
+// Judges the text before CLI11 converts it, so "nan", "-5" or 4294967297 never reach the run.
+CLI::Validator NumberCheck(std::string (*check)(double)) {
+    return CLI::Validator(
+        [check](std::string& text) {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            return text.empty() || *end ? std::string("must be a number") : check(v);
+        },
+        "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,8 +80,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", headless, "run without a window: a scenario at a fixed frame step");
     cli.add_option("--scenario", scenarioPath, "scenario JSON file (headless, or played in the window)");
     cli.add_option("--data-dir", dataDir, "data folder (saves, screenshots, settings.json)");
-    cli.add_option("--seconds", seconds, "simulated seconds (overrides the scenario)");
-    cli.add_option("--fps", fps, "frames per simulated second (overrides the scenario)")->check(CLI::Range(1, 1000));
+    cli.add_option("--seconds", seconds, "simulated seconds (overrides the scenario)")->check(NumberCheck(engine::CheckScenarioSeconds));
+    cli.add_option("--fps", fps, "frames per simulated second (overrides the scenario)")->check(NumberCheck(engine::CheckScenarioFps));
     cli.add_option("--trace", tracePath, "write the trace to FILE (headless: instead of standard output)");
     cli.add_option("--set", sets, "override a setting: key=value (repeatable)");
     cli.add_flag("--narrate", narrate, "print what happens in plain words instead of the trace");
@@ -90,7 +101,11 @@ int main(int argc, char** argv) {
     bool frameStats = false;
     cli.add_flag("--frame-stats", frameStats, "print frame and renderer time medians when the window closes");
     cli.add_flag("--probe-desktop", probeDesktop, "exit 0 when a window can be opened here")->group("");
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;  // --help is 0; a bad flag is 2, as a bad scenario
+    }
     if (probeDesktop) {
         std::string why;
         return zelto::app::DesktopAvailable(why) ? 0 : 1;

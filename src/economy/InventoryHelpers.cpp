@@ -8,6 +8,7 @@
 #include "economy/ItemCatalogue.h"
 #include "persistence/CachedPrefs.h"
 #include "platform/core/Log.h"
+#include "session/Counters.h"
 #include "session/GameState.h"
 
 namespace zelto {
@@ -189,7 +190,7 @@ void InventoryHelpers::NubrelKontrol() {
 
 int InventoryHelpers::Coin() { return CachedPrefs::GetInt(PInt::coin, 0); }
 void InventoryHelpers::Coin(int value) { CachedPrefs::SetInt(PInt::coin, value); }
-void InventoryHelpers::CoinEkle(int amount) { Coin(ClampToInt(int64_t{Coin()} + amount)); }
+void InventoryHelpers::CoinEkle(int amount) { Coin(SaturatingAdd(Coin(), amount)); }
 
 int InventoryHelpers::aktifBicak() {
     if (!CachedPrefs::HasKey(EnumName(PInt::aktifbicak), engine::PrefKind::Int))

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Image.h"
+#include "session/Counters.h"
 #include "session/GameState.h"
 #include "session/GameUtils.h"
 
@@ -20,7 +21,7 @@ std::string ReplaceFirst(std::string s, const std::string& what, const std::stri
 }
 
 void GrantFreeCases() {
-    Prefs::ExtraCase(Prefs::ExtraCase() + GameState::ExtraCaseCount);
+    Prefs::ExtraCase(SaturatingAdd(Prefs::ExtraCase(), GameState::ExtraCaseCount));
     Prefs::ExtraCaseSonGosterilme(RewardedAdsManagerKutu::CurrentTime());
 }
 

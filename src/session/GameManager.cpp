@@ -12,6 +12,7 @@
 #include "movement/RigidbodyFirstPersonController.h"
 #include "persistence/CachedPrefs.h"
 #include "persistence/Prefs.h"
+#include "session/Counters.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -201,7 +202,7 @@ void GameManager::ToplamPuanGuncelle() {
     const int score = CurrentScore();
     const int d = score - LevelSonu::KaydedilenPuan;
     if (d <= 0) return;
-    CachedPrefs::SetInt(PInt::toplam_puan, CachedPrefs::GetInt(PInt::toplam_puan, 0) + d);
+    CachedPrefs::SetInt(PInt::toplam_puan, SaturatingAdd(CachedPrefs::GetInt(PInt::toplam_puan, 0), d));
     LevelSonu::KaydedilenPuan = score;
 }
 

@@ -13,6 +13,7 @@
 #include "movement/RigidbodyFirstPersonController.h"
 #include "persistence/CachedPrefs.h"
 #include "persistence/Prefs.h"
+#include "session/Counters.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -169,8 +170,8 @@ void GameManager::Olay_OyuncuDustu(engine::Object*, const std::any&) {
         Log::Info("!! GameState.ReklamInterstitial null");
     }
     ToplamPuanGuncelle();  // 13
-    toplam_oyun = CachedPrefs::GetInt(PInt::toplam_oyun, 0) + 1;  // 14
-    toplam_sure = CachedPrefs::GetInt(PInt::toplam_sure, 0) + seconds;
+    toplam_oyun = SaturatingAdd(CachedPrefs::GetInt(PInt::toplam_oyun, 0), 1);  // 14
+    toplam_sure = SaturatingAdd(CachedPrefs::GetInt(PInt::toplam_sure, 0), seconds);
     CachedPrefs::SetInt(PInt::toplam_oyun, toplam_oyun);
     CachedPrefs::SetInt(PInt::toplam_sure, toplam_sure);
     const bool changed = GameManagerHelpers::rankDegisimKontrol(rank_id);  // 15
@@ -195,14 +196,14 @@ void GameManager::Olay_OyuncuDustu(engine::Object*, const std::any&) {
         height = kScoreboardHeightNewRank;
     }
     if (ScoreBoardManager* sb = m_ScoreBoardManager.get()) sb->SetBackgroundHeight(height);
-    Prefs::QuestDailyGameCount(Prefs::QuestDailyGameCount() + 1);  // 18
-    Prefs::QuestDailyScore(Prefs::QuestDailyScore() + score);
-    Prefs::QuestDailyPlayTime(Prefs::QuestDailyPlayTime() + seconds);
+    Prefs::QuestDailyGameCount(SaturatingAdd(Prefs::QuestDailyGameCount(), 1));  // 18
+    Prefs::QuestDailyScore(SaturatingAdd(Prefs::QuestDailyScore(), score));
+    Prefs::QuestDailyPlayTime(SaturatingAdd(Prefs::QuestDailyPlayTime(), seconds));
     if (links.refreshQuests) links.refreshQuests();
-    Prefs::BoostCaseTimer(Prefs::BoostCaseTimer() + seconds);  // 19
-    Prefs::LuckyWheelTimer(Prefs::LuckyWheelTimer() + seconds);
+    Prefs::BoostCaseTimer(SaturatingAdd(Prefs::BoostCaseTimer(), seconds));  // 19
+    Prefs::LuckyWheelTimer(SaturatingAdd(Prefs::LuckyWheelTimer(), seconds));
     if (Prefs::BoostCaseTimer() >= links.boostCaseTimerTarget) {
-        Prefs::BoostCaseCount(Prefs::BoostCaseCount() + 1);
+        Prefs::BoostCaseCount(SaturatingAdd(Prefs::BoostCaseCount(), 1));
         Prefs::BoostCaseTimer(0);
     }
     if (links.syncAnims) links.syncAnims();            // 20
@@ -212,7 +213,7 @@ void GameManager::Olay_OyuncuDustu(engine::Object*, const std::any&) {
 
 void GameManager::Olay_LevelTamamlandi(engine::Object*, const std::any&) {
     const auto& links = Links();
-    Prefs::GamesWon(Prefs::GamesWon() + 1);  // 1
+    Prefs::GamesWon(SaturatingAdd(Prefs::GamesWon(), 1));  // 1
     ResetCameraRotation();                   // 2
     GameState::gameStarted = false;          // 3
     GameState::b_levelTamamlandi = true;
@@ -226,7 +227,7 @@ void GameManager::Olay_LevelTamamlandi(engine::Object*, const std::any&) {
     GameManagerHelpers::ScoreRegister(score, seconds);  // 5
     if (ScoreBoardManager* sb = m_ScoreBoardManager.get()) sb->RefreshUI(score);  // 6
     if (links.telemetryPlayerFell) links.telemetryPlayerFell(score, seconds, GameState::LastPlane, "yes");  // 7
-    Prefs::QuestDailyLevelComplete(Prefs::QuestDailyLevelComplete() + 1);  // 8
+    Prefs::QuestDailyLevelComplete(SaturatingAdd(Prefs::QuestDailyLevelComplete(), 1));  // 8
     LockPointer(false);  // 9
     if (links.refreshQuests) links.refreshQuests();
     CloseOptionsIfOpen();  // 10
@@ -248,8 +249,8 @@ void GameManager::Olay_CarpismaSkorKutusu(engine::Object* gonderen, const std::a
     }
     const float r = engine::Random::Range(0.95f, 1.05f);
     const SkorOdulu odul = SkorOdulHesapla(kutuCarpani, v.magnitude(), SkorCarpan, ZpCarpan, boost, r);
-    if (m_ScoreManager) m_ScoreManager->Score(m_ScoreManager->Score() + odul.puan);
-    say_coin += odul.coin;
+    if (m_ScoreManager) m_ScoreManager->Score(SaturatingAdd(m_ScoreManager->Score(), odul.puan));
+    say_coin = SaturatingAdd(say_coin, odul.coin);
     InventoryHelpers::CoinEkle(odul.coin);
     totalcoin = InventoryHelpers::Coin();
     NewRank3DGoster();

@@ -144,4 +144,32 @@ TEST_F(HeadlessSaves, FullDiskExitsThreeAndSaysSo) {
     EXPECT_NE(r.out.find("could not be stored"), std::string::npos) << r.out.substr(0, 600);
 }
 
+TEST_F(HeadlessCli, BadNumbersAndDeepNestingExitTwoNamingTheField) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        std::string scenario;  // empty: no scenario file
+        std::string flags;
+        std::string says;
+    } cases[] = {
+        {R"({"state": {"a": )" + deep + "}}", "", "nested deeper than 1024 levels"},
+        {R"({"settings": {"a": )" + deep + "}}", "", "nested deeper than 1024 levels"},
+        {R"({"seconds": 1e300})", "", "seconds: must be"},
+        {R"({"fps": 4294967297})", "", "fps: must be"},
+        {"", "--seconds -5", "--seconds"},
+        {"", "--seconds nan", "--seconds"},
+        {"", "--seconds 1e300", "--seconds"},
+        {"", "--seconds 5x", "--seconds"},
+        {"", "--fps 4294967297", "--fps"},
+        {"", "--fps 0", "--fps"},
+        {"", "--set " + std::string("ads.ready=") + std::string(5000, '['), "ads.ready"},
+    };
+    for (auto& c : cases) {
+        std::string args = "--headless " + c.flags;
+        if (!c.scenario.empty()) args += " --scenario " + Write("c.json", c.scenario);
+        auto r = RunZelto(args);
+        EXPECT_EQ(r.code, 2) << args.substr(0, 80) << "\n" << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << args.substr(0, 80) << "\n" << r.out.substr(0, 400);
+    }
+}
+
 }  // namespace

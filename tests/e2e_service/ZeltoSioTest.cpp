@@ -98,6 +98,8 @@ TEST_F(ZeltoSio, SkipsMalformedLinesAndKeepsGoing) {
         R"({"emit": 5})",
         R"({"emit": "disconnect"})",  // the client's own name
         R"({"emit": "echo", "data": )",
+        // Nested far past the limit: printing or encoding it would exhaust the stack.
+        "{\"emit\":\"echo\",\"data\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
     };
     for (auto& line : bad) ASSERT_TRUE(sio->WriteLine(line));
     ASSERT_TRUE(sio->WriteLine("   "));  // blank: nothing to say

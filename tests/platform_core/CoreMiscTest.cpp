@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Math.h"
@@ -97,4 +98,31 @@ TEST(LogTest, SwitchSilencesOutputButCaptureKeepsLines) {
     EXPECT_EQ(lines[lines.size() - 2].text, "quiet line");
     EXPECT_EQ(lines.back().level, LogLevel::Error);
     EXPECT_STREQ(LogLevelName(LogLevel::Warning), "warning");
+}
+
+TEST(JsonDepthTest, CountsBracketsOutsideStringsOnly) {
+    struct Case {
+        std::string text;
+        size_t max;
+        bool tooDeep;
+        size_t at;
+    } cases[] = {
+        {"[[[]]]", 3, false, 0},
+        {"[[[[]]]]", 3, true, 3},
+        {R"({"a":{"b":[1]}})", 3, false, 0},
+        {R"({"a":{"b":[{}]}})", 3, true, 11},
+        {R"(["[[[[[[", "{{{{"])", 1, false, 0},           // brackets in strings
+        {R"(["\"[[[[", [[[]]]])", 3, true, 13},         // an escaped quote does not end the string
+        {R"(["\\", [[[]]]])", 3, true, 9},               // an escaped backslash does
+        {"[][][][][][]", 1, false, 0},                  // siblings, not nesting
+        {"]]]][[[", 3, false, 0},                        // closers before openers do not go negative
+        {std::string(100000, '[') + std::string(100000, ']'), kMaxJsonDepth, true, kMaxJsonDepth},
+    };
+    for (auto& c : cases) {
+        size_t at = 0;
+        EXPECT_EQ(JsonTooDeep(c.text, c.max, &at), c.tooDeep) << c.text.substr(0, 40);
+        if (c.tooDeep) {
+            EXPECT_EQ(at, c.at) << c.text.substr(0, 40);
+        }
+    }
 }

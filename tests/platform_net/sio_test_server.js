@@ -88,6 +88,18 @@ if (args['refuse-upgrade']) {
       for (let i = 0; i < p.n; i++) socket.emit('seq', { i });
       socket.emit('burst_done', { n: p.n });
     });
+    // Sends `size`-byte events as fast as the client takes them, until it goes away or `n` are out.
+    socket.on('flood', (p) => {
+      const blob = { pad: 'x'.repeat(p.size) };
+      let sent = 0;
+      const more = () => {
+        const ws = socket.conn.transport.socket;
+        for (let k = 0; k < 64 && socket.connected && sent < p.n; k++, sent++) socket.emit('blob', blob);
+        if (!socket.connected || sent >= p.n) return say({ flooded: sent });
+        setTimeout(more, ws && ws.bufferedAmount > (8 << 20) ? 2 : 0);
+      };
+      more();
+    });
     // Leaves the namespace and closes the connection: the client sees "41".
     socket.on('kick', () => socket.disconnect(true));
     // Stops the heartbeat, as a hung server would; the connection stays open.

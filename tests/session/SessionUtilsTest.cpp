@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "session/GameEnums.h"
+#include "session/Counters.h"
 #include "session/GameUtils.h"
 #include "session/MapInfo.h"
 #include "session/TextUtils.h"
@@ -126,3 +127,24 @@ TEST(MapInfoRecords, ReadFromTheServiceAnswer) {
 }
 
 }  // namespace
+
+TEST(Counters, SaturatingAddStopsAtTheLimitsInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int stored;
+        int64_t amount;
+        int want;
+    } cases[] = {
+        {4, 1, 5},
+        {kMax - 1, 1, kMax},
+        {kMax, 1, kMax},
+        {kMax - 230, 500, kMax},  // the wrapped total of a long career
+        {kMax, kMax, kMax},
+        {10, -3, 7},
+        {kMin, -1, kMin},
+        {kMin, kMax, -1},
+        {0, std::numeric_limits<int64_t>::max(), kMax},
+        {0, std::numeric_limits<int64_t>::min(), kMin},
+    };
+    for (auto& c : cases) EXPECT_EQ(zelto::SaturatingAdd(c.stored, c.amount), c.want) << c.stored << " + " << c.amount;
+}

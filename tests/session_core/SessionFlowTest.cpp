@@ -2,6 +2,8 @@
 // end's bookkeeping and the scoreboard buttons.
 #include "SessionFixture.h"
 
+#include <limits>
+
 #include "level/DeathControlPanel.h"
 #include "level/LevelSonu.h"
 #include "level/TimeManager.h"
@@ -451,6 +453,41 @@ TEST_F(SessionFlow, LevelExitReport) {
     EXPECT_EQ(sent["toplam_oyun"], 1);
     EXPECT_TRUE(Logged("+ AnalyticsBolumdenCikildi"));
     EXPECT_TRUE(Logged("- AnalyticsBolumdenCikildi"));
+}
+
+
+TEST_F(SessionFlow, StoredCountsAtTheirLimitStayThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    RegisterMap("gameHighline", MapSpec{.scoreBoxes = {{5, 0.5f, 5}, {-5, 0.5f, 5}}});
+    for (PInt k : {PInt::toplam_oyun, PInt::toplam_sure, PInt::coin}) CachedPrefs::SetInt(k, kMax);
+    CachedPrefs::SetInt(PInt::toplam_puan, kMax - 1);  // the run's score takes it past the limit
+    Prefs::QuestDailyGameCount(kMax);
+    Prefs::QuestDailyScore(kMax);
+    Prefs::QuestDailyPlayTime(kMax);
+    Prefs::QuestDailyLevelComplete(kMax);
+    Prefs::GamesWon(kMax);
+    Prefs::LuckyWheelTimer(kMax);
+    Prefs::BoostCaseTimer(kMax - 1);  // over the target: one case more, then the clock restarts
+    Prefs::BoostCaseCount(kMax);
+    EnterGame();
+    LandOn("Box0", {0, -12, 0});
+    LandOn("Box1", {0, -12, 0});
+    ASSERT_GT(Score(), 1);
+    Seconds(2.1f);
+    gm().Olay_OyuncuDustu(nullptr, {});
+    gm().Olay_LevelTamamlandi(nullptr, {});
+
+    for (PInt k : {PInt::toplam_oyun, PInt::toplam_sure, PInt::toplam_puan, PInt::coin})
+        EXPECT_EQ(CachedPrefs::GetInt(k), kMax) << static_cast<int>(k);
+    EXPECT_EQ(gm().toplam_oyun, kMax);
+    EXPECT_EQ(Prefs::QuestDailyGameCount(), kMax);
+    EXPECT_EQ(Prefs::QuestDailyScore(), kMax);
+    EXPECT_EQ(Prefs::QuestDailyPlayTime(), kMax);
+    EXPECT_EQ(Prefs::QuestDailyLevelComplete(), kMax);
+    EXPECT_EQ(Prefs::GamesWon(), kMax);
+    EXPECT_EQ(Prefs::LuckyWheelTimer(), kMax);
+    EXPECT_EQ(Prefs::BoostCaseCount(), kMax);
+    EXPECT_EQ(Prefs::BoostCaseTimer(), 0);
 }
 
 }  // namespace sessiontest

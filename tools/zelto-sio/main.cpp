@@ -154,6 +154,10 @@ struct EmitLine {
 
 // {"emit": "name"} or {"emit": "name", "data": any JSON value}.
 std::optional<EmitLine> ParseEmitLine(const std::string& line, std::string& why) {
+    if (engine::JsonTooDeep(line)) {  // printing and encoding it would recurse level by level
+        why = "nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
     auto doc = OrderedJson::parse(line, nullptr, false);
     if (doc.is_discarded()) {
         why = "not JSON";

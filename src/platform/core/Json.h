@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
@@ -11,6 +12,14 @@ namespace engine {
 
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
+
+// Deepest nesting of arrays and objects read from any outside text (files, the command line,
+// the network). Copying, printing and comparing a JSON value recurse once per level, so deeper
+// documents are refused before they are parsed. Also simdjson's own limit.
+inline constexpr size_t kMaxJsonDepth = 1024;
+// True when brackets outside strings nest deeper than `maxDepth`; `where` gets the offset of the
+// first bracket too deep. A single pass without recursion; the text need not be valid JSON.
+bool JsonTooDeep(std::string_view text, size_t maxDepth = kMaxJsonDepth, size_t* where = nullptr);
 
 // [x, y, z] / [x, y] / [r, g, b(, a)] / [x, y, z, w]; returns false and leaves `out` alone otherwise.
 bool ReadVector3(const Json& j, Vector3& out);

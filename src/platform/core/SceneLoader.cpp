@@ -110,8 +110,13 @@ bool SceneLoader::ReadJsonFile(const std::string& path, Json& out, std::string& 
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    const std::string text = ss.str();
+    if (size_t at = 0; JsonTooDeep(text, kMaxJsonDepth, &at)) {
+        error = path + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels (at byte " + std::to_string(at) + ")";
+        return false;
+    }
     try {
-        out = Json::parse(ss.str());
+        out = Json::parse(text);
     } catch (const std::exception& e) {
         error = path + ": invalid JSON: " + e.what();
         return false;

@@ -36,6 +36,7 @@ bool Convert(const Json& declared, const Json& v, Json& out) {
             else return false;
             return true;
         }
+        if (JsonTooDeep(s)) return false;
         try {
             out = Json::parse(s);
         } catch (...) {

@@ -1,6 +1,9 @@
 #include "platform/headless/Scenario.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <set>
 
 #include "platform/input/KeyCode.h"
@@ -19,13 +22,30 @@ void OnlyKeys(const Json& obj, const std::string& where, std::initializer_list<c
         if (!ok) Fail(where + (where.empty() ? "" : ".") + it.key() + ": unknown field");
     }
 }
-double Num(const Json& obj, const char* key, const std::string& where, bool required, double def = 0) {
+std::string Range(double lo, double hi) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "from %g to %g", lo, hi);
+    return buf;
+}
+// A number within [lo, hi]; the runner converts them to float and int, which must not overflow.
+double Num(const Json& obj, const char* key, const std::string& where, bool required, double def = 0,
+           double lo = -kMaxScenarioCoordinate, double hi = kMaxScenarioCoordinate) {
     if (!obj.contains(key)) {
         if (required) Fail(where + "." + key + ": missing");
         return def;
     }
     if (!obj[key].is_number()) Fail(where + "." + key + ": must be a number");
-    return obj[key].get<double>();
+    const double v = obj[key].get<double>();
+    if (!(v >= lo && v <= hi)) Fail(where + "." + key + ": must be a number " + Range(lo, hi));
+    return v;
+}
+// A whole number within [lo, hi], judged before any conversion so nothing wraps.
+int64_t Whole(const Json& v, const std::string& where, int64_t lo, int64_t hi, const std::string& what) {
+    bool ok = false;
+    if (v.is_number_unsigned()) ok = v.get<uint64_t>() >= static_cast<uint64_t>(std::max<int64_t>(lo, 0)) && v.get<uint64_t>() <= static_cast<uint64_t>(hi);
+    else if (v.is_number_integer()) ok = v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+    if (!ok) Fail(where + ": must be " + what + " from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return v.is_number_unsigned() ? static_cast<int64_t>(v.get<uint64_t>()) : v.get<int64_t>();
 }
 std::string Str(const Json& obj, const char* key, const std::string& where) {
     if (!obj.contains(key)) Fail(where + "." + key + ": missing");
@@ -49,8 +69,7 @@ ScenarioAction ParseAction(const Json& a, const std::string& where, const Scenar
     ScenarioAction act;
     act.where = where;
     act.fields = a;
-    act.t = Num(a, "t", where, true);
-    if (act.t < 0) Fail(where + ".t: must not be negative");
+    act.t = Num(a, "t", where, true, 0, 0, kMaxScenarioSeconds);
     int kinds = 0;
     for (const char* k : {"key", "drag", "click", "touch", "bot", "button", "press", "release"}) kinds += a.contains(k);
     if (kinds != 1)
@@ -79,9 +98,8 @@ ScenarioAction ParseAction(const Json& a, const std::string& where, const Scenar
         Num(d, "dy", w, false);
         Num(d, "x", w, false);
         Num(d, "y", w, false);
-        Num(d, "id", w, false);
-        double frames = Num(a, "frames", where, false, 1);
-        if (frames < 1) Fail(where + ".frames: must be at least 1");
+        Num(d, "id", w, false, 0, -kMaxScenarioCount, kMaxScenarioCount);
+        Num(a, "frames", where, false, 1, 1, kMaxScenarioCount);
     } else if (a.contains("click")) {
         act.kind = ScenarioAction::Kind::Click;
         OnlyKeys(a, where, {"t", "click"});
@@ -98,7 +116,7 @@ ScenarioAction ParseAction(const Json& a, const std::string& where, const Scenar
         std::string w = where + ".touch";
         if (!tc.is_object()) Fail(w + ": must be an object");
         OnlyKeys(tc, w, {"id", "x", "y", "phase", "taps"});
-        Num(tc, "id", w, true);
+        Num(tc, "id", w, true, 0, -kMaxScenarioCount, kMaxScenarioCount);
         std::string phase = Str(tc, "phase", w);
         if (phase != "began" && phase != "moved" && phase != "ended" && phase != "canceled")
             Fail(w + ".phase: must be began, moved, ended or canceled");
@@ -106,7 +124,7 @@ ScenarioAction ParseAction(const Json& a, const std::string& where, const Scenar
             Num(tc, "x", w, true);
             Num(tc, "y", w, true);
         }
-        Num(tc, "taps", w, false, 1);
+        Num(tc, "taps", w, false, 1, 0, kMaxScenarioCount);
     } else {
         act.kind = ScenarioAction::Kind::Bot;
         std::string b = Str(a, "bot", where);
@@ -116,11 +134,21 @@ ScenarioAction ParseAction(const Json& a, const std::string& where, const Scenar
             Fail(where + ".bot: unknown bot '" + b + "'" + (known.empty() ? "" : " (known: " + known + ")"));
         }
         OnlyKeys(a, where, {"t", "bot", "seconds", "target"});
-        Num(a, "seconds", where, false);
+        Num(a, "seconds", where, false, 0, 0, kMaxScenarioSeconds);
     }
     return act;
 }
 }  // namespace
+
+std::string CheckScenarioSeconds(double v) {
+    if (std::isfinite(v) && v >= 0 && v <= kMaxScenarioSeconds) return "";
+    return "must be a number of seconds " + Range(0, kMaxScenarioSeconds);
+}
+
+std::string CheckScenarioFps(double v) {
+    if (v >= kMinScenarioFps && v <= kMaxScenarioFps && v == std::floor(v)) return "";
+    return "must be a whole number " + Range(kMinScenarioFps, kMaxScenarioFps);
+}
 
 bool ParseScenario(const Json& doc, const ScenarioVocabulary& vocab, Scenario& out, std::string& error) {
     try {
@@ -145,21 +173,14 @@ bool ParseScenario(const Json& doc, const ScenarioVocabulary& vocab, Scenario& o
                 Fail("scene: must be a scene name");
             out.scene = doc["scene"].get<std::string>();
         }
-        if (doc.contains("fps")) {
-            if (!doc["fps"].is_number_integer() || doc["fps"].get<int>() < 1 || doc["fps"].get<int>() > 1000)
-                Fail("fps: must be a whole number from 1 to 1000");
-            out.fps = doc["fps"].get<int>();
-        }
+        if (doc.contains("fps"))
+            out.fps = static_cast<int>(Whole(doc["fps"], "fps", kMinScenarioFps, kMaxScenarioFps, "a whole number"));
         if (doc.contains("seconds")) {
-            if (!doc["seconds"].is_number() || doc["seconds"].get<double>() < 0)
-                Fail("seconds: must be a number of seconds, not negative");
+            if (!doc["seconds"].is_number()) Fail("seconds: " + CheckScenarioSeconds(NAN));
             out.seconds = doc["seconds"].get<double>();
+            if (auto why = CheckScenarioSeconds(out.seconds); !why.empty()) Fail("seconds: " + why);
         }
-        if (doc.contains("seed")) {
-            if (!doc["seed"].is_number_integer() || doc["seed"].get<long long>() < 0)
-                Fail("seed: must be a whole number");
-            out.seed = static_cast<uint32_t>(doc["seed"].get<long long>());
-        }
+        if (doc.contains("seed")) out.seed = static_cast<uint32_t>(Whole(doc["seed"], "seed", 0, UINT32_MAX, "a whole number"));
         if (doc.contains("actions")) {
             if (!doc["actions"].is_array()) Fail("actions: must be an array");
             size_t i = 0;
@@ -176,9 +197,7 @@ bool ParseScenario(const Json& doc, const ScenarioVocabulary& vocab, Scenario& o
             OnlyKeys(tr, "trace", {"every", "fields"});
             out.trace = true;
             if (tr.contains("every")) {
-                if (!tr["every"].is_number_integer() || tr["every"].get<int>() < 1)
-                    Fail("trace.every: must be a whole number of frames, at least 1");
-                out.traceEvery = tr["every"].get<int>();
+                out.traceEvery = static_cast<int>(Whole(tr["every"], "trace.every", 1, INT32_MAX, "a whole number of frames"));
             }
             if (tr.contains("fields")) {
                 if (!tr["fields"].is_array()) Fail("trace.fields: must be an array of names");

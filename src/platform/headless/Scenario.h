@@ -9,6 +9,17 @@
 
 namespace engine {
 
+// Limits of a scenario's numbers (and of --seconds / --fps): past them a run is refused, not
+// wrapped or cut short.
+inline constexpr double kMaxScenarioSeconds = 86400;  // one simulated day
+inline constexpr int kMinScenarioFps = 1, kMaxScenarioFps = 1000;
+inline constexpr double kMaxScenarioCoordinate = 1e6;  // pixels, also drag steps
+inline constexpr double kMaxScenarioCount = 1e6;       // drag frames, touch ids and taps
+
+// "" when `v` is a usable number of simulated seconds, else what is wrong with it.
+std::string CheckScenarioSeconds(double v);
+std::string CheckScenarioFps(double v);
+
 struct ScenarioAction {
     enum class Kind { Key, Drag, Click, Touch, Bot, Button, Press, Release };
     double t = 0;

@@ -18,6 +18,10 @@ struct Incoming {
     OrderedJson data;
 };
 
+// What one queued event costs beyond its bytes on the wire (the entry, the name's buffer), so a
+// flood of tiny events is measured too.
+constexpr size_t kEntryBytes = 64;
+
 struct SocketIOState final : sio::TransportSink {
     using HandlerList = std::vector<SocketIO::Handler>;
 
@@ -45,9 +49,19 @@ struct SocketIOState final : sio::TransportSink {
 
     void OnLocalEvent(const char* name, const OrderedJson& data) override { Raise(name, data); }
 
-    void OnServerEvent(sio::Packet& p) override {
-        std::lock_guard lock(queueMu);
-        queue.push_back(Incoming{Incoming::Kind::Event, std::move(p.name), p.hasData ? std::move(p.data) : OrderedJson()});
+    bool OnServerEvent(sio::Packet& p, size_t wireBytes) override {
+        const size_t budget = receiveBudget.load(std::memory_order_relaxed);
+        {
+            std::lock_guard lock(queueMu);
+            if (received.Reserve(wireBytes + kEntryBytes, budget)) {
+                queue.push_back(Incoming{Incoming::Kind::Event, std::move(p.name), p.hasData ? std::move(p.data) : OrderedJson()});
+                return true;
+            }
+        }
+        Log::Warning("SocketIO: receive queue over its budget (" + std::to_string(received.bytes.load()) + " + " +
+                     std::to_string(wireBytes + kEntryBytes) + " of " + std::to_string(budget) +
+                     " bytes; the events are not being handled); dropping the connection");
+        return false;
     }
 
     void OnConnectedChanged(bool connected) override {
@@ -58,12 +72,15 @@ struct SocketIOState final : sio::TransportSink {
     void ClearQueue() {
         std::lock_guard lock(queueMu);
         queue.clear();
+        received.bytes.store(0);
     }
 
     mutable std::mutex handlersMu;
     std::map<std::string, std::shared_ptr<const HandlerList>, std::less<>> handlers;
     mutable std::mutex queueMu;
     std::vector<Incoming> queue;
+    sio::QueueCounter received;  // bytes of the events in `queue`; changed under queueMu
+    std::atomic<size_t> receiveBudget{sio::TransportSettings{}.receiveBudget};
     std::vector<std::vector<Incoming>> spares;  // emptied batches, kept for their capacity
     bool dispatching = false;
     sio::Transport transport{*this};  // last: stopped and joined before the rest goes
@@ -119,6 +136,8 @@ SocketIO::SocketIO(const SocketIO& o)
       reconnectDelayMax_(o.reconnectDelayMax_),
       connectTimeout_(o.connectTimeout_),
       caFile_(o.caFile_),
+      receiveBudget_(o.receiveBudget_),
+      sendBudget_(o.sendBudget_),
       state_(std::make_unique<detail::SocketIOState>()) {
     SocketIODispatch::I().Add(this);
 }
@@ -163,6 +182,9 @@ void SocketIO::OpenTransport() {
     s.reconnectDelay = reconnectDelay_;
     s.reconnectDelayMax = reconnectDelayMax_;
     s.caFile = caFile_;
+    s.receiveBudget = receiveBudget_;
+    s.sendBudget = sendBudget_;
+    state_->receiveBudget.store(receiveBudget_);
     state_->transport.Connect(s);
 }
 
@@ -215,6 +237,12 @@ void SocketIO::Emit(const std::string& name, const OrderedJson& data) {
 
 bool SocketIO::IsConnected() const { return state_->transport.connected(); }
 
+SocketIO::QueueBytes SocketIO::queueBytes() const {
+    auto& st = *state_;
+    const auto& out = st.transport.sendQueue();
+    return {st.received.bytes.load(), st.received.peak.load(), out.bytes.load(), out.peak.load()};
+}
+
 size_t SocketIO::QueuedCount() const {
     std::lock_guard lock(state_->queueMu);
     return state_->queue.size();
@@ -228,6 +256,7 @@ void SocketIO::DispatchQueued() {
         std::lock_guard lock(st.queueMu);
         if (st.queue.empty()) return;
         batch.swap(st.queue);
+        st.received.bytes.store(0);
         if (!st.spares.empty()) {
             st.queue.swap(st.spares.back());
             st.spares.pop_back();

@@ -54,6 +54,14 @@ public:
     // Extra trusted CA certificate (PEM) for wss, besides the system's.
     const std::string& caFile() const { return caFile_; }
     void caFile(std::string path) { caFile_ = std::move(path); }
+    // Bytes the queues may hold before the connection is dropped ("close" reason "receive queue
+    // full" / "send queue full") and re-opened as after any drop. Receive: server events waiting
+    // for the main thread (wire bytes plus a small cost per event; also the largest server
+    // message). Send: frames not yet written, and emits waiting for the join. From the next Connect.
+    size_t receiveBudget() const { return receiveBudget_; }
+    void receiveBudget(size_t bytes) { receiveBudget_ = bytes; }
+    size_t sendBudget() const { return sendBudget_; }
+    void sendBudget(size_t bytes) { sendBudget_ = bytes; }
 
     // Opens the connection and keeps re-opening it while wanted (until Close). While the
     // component is disabled the opening waits for it to be enabled.
@@ -81,6 +89,11 @@ public:
     // frame; tests without a frame loop may call it themselves. Main thread.
     void DispatchQueued();
     size_t QueuedCount() const;
+    // What the two queues hold now and the most they ever held, in the budgets' bytes.
+    struct QueueBytes {
+        size_t received, receivedPeak, sending, sendingPeak;
+    };
+    QueueBytes queueBytes() const;
 
 private:
     void OpenTransport();
@@ -92,6 +105,8 @@ private:
     double reconnectDelayMax_ = 5.0;
     double connectTimeout_ = 10.0;
     std::string caFile_;
+    size_t receiveBudget_ = 128u << 20;
+    size_t sendBudget_ = 16u << 20;
     std::atomic<bool> wanted_{false};      // Connect called and no Close since
     std::atomic<bool> userClosed_{false};  // Close called: no automatic connection at Start
     bool startedOnce_ = false;

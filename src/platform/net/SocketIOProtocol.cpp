@@ -12,8 +12,6 @@
 namespace engine::sio {
 namespace {
 
-constexpr size_t kMaxNesting = 1024;  // deeper payloads are refused: handlers recurse on them (simdjson's own limit)
-
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -45,29 +43,6 @@ bool HasQueryKey(std::string_view query, std::string_view key) {
 size_t SkipWs(std::string_view s, size_t i) {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
     return i;
-}
-
-// True when brackets nest deeper than kMaxNesting (strings taken into account).
-bool TooDeep(std::string_view s) {
-    size_t opens = 0;
-    for (char c : s) opens += (c == '[' || c == '{');
-    if (opens <= kMaxNesting) return false;
-    size_t depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxNesting) return true;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
 }
 
 bool ParseJson(std::string_view text, OrderedJson& out) { return ParsePayload(text, out); }
@@ -274,7 +249,7 @@ bool ParsePayload(std::string_view text, OrderedJson& out) {
     // nlohmann, which has the last word.
     if (FastParse(text, out)) return true;
 #endif
-    if (TooDeep(text)) return false;
+    if (JsonTooDeep(text)) return false;  // handlers recurse on payloads
     out = OrderedJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     return !out.is_discarded();
 }

@@ -94,7 +94,7 @@ OrderedJson Message(const char* key, const std::string& text) {
 class SessionBase;
 
 struct Transport::Core {
-    Core(TransportSink& s, std::atomic<bool>& c) : sink(s), connected(c) {}
+    Core(TransportSink& s, std::atomic<bool>& c, QueueCounter& q) : sink(s), connected(c), sendQueue(q) {}
 
     // Main thread.
     void StartThread();
@@ -107,10 +107,14 @@ struct Transport::Core {
     void SessionConnected(SessionBase* s);
     void SessionEnded(SessionBase* s);
     void ReportDisconnected(SessionBase& s);
+    void ClearPending();
     ssl::context& SslContext();
 
     TransportSink& sink;
     std::atomic<bool>& connected;
+    // Every frame from DoSend or a session's Write until written or thrown away: the one
+    // measure of the send side, whatever path a frame takes.
+    QueueCounter& sendQueue;
     std::optional<ssl::context> sslCtx;  // before ioc: sessions that die with ioc still use it
     std::string sslCaFile;
     // Sockets and timers are only touched on the I/O thread (other threads post), so the
@@ -178,6 +182,12 @@ public:
 
     void Write(std::string frame) override {
         if (ended_ || !wsOpen_) return;
+        if (!core_.sendQueue.Reserve(frame.size(), settings_.sendBudget)) {
+            Log::Warning("SocketIO: send queue over its budget (" + std::to_string(core_.sendQueue.bytes.load()) + " + " +
+                         std::to_string(frame.size()) + " of " + std::to_string(settings_.sendBudget) +
+                         " bytes; the server is not reading); dropping the connection to " + settings_.address.Describe());
+            return Drop("send queue full");
+        }
         writes_.push_back(std::move(frame));
         if (!writing_) DoWrite();
     }
@@ -236,7 +246,7 @@ private:
         ws_.set_option(opt);
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& req) { req.set(beast::http::field::user_agent, "zelto-socketio/1"); }));
-        ws_.read_message_max(kMaxMessageBytes);
+        ws_.read_message_max(std::min(kMaxMessageBytes, settings_.receiveBudget));
         ws_.async_handshake(response_, settings_.address.HostHeader(), settings_.address.target,
                             [self = Self()](const error_code& e) { self->OnHandshake(e); });
     }
@@ -325,7 +335,7 @@ private:
                 return Drop("connection refused by the server");
             case PacketKind::Event:
                 if (closing) return;
-                core_.sink.OnServerEvent(packet_);
+                if (!core_.sink.OnServerEvent(packet_, frame.size())) return Drop("receive queue full");
                 return;
             default:
                 return;  // pong, noop, ack, other namespaces
@@ -345,6 +355,7 @@ private:
             self->writing_ = false;
             if (self->ended_) return;
             if (e) return self->End("write failed: " + e.message());
+            self->core_.sendQueue.Release(self->writes_.front().size());
             self->writes_.pop_front();
             if (!self->writes_.empty()) self->DoWrite();
             else if (self->closing) self->DoClose();
@@ -400,6 +411,7 @@ private:
         error_code ec;
         beast::get_lowest_layer(ws_).shutdown(tcp::socket::shutdown_both, ec);
         beast::get_lowest_layer(ws_).close(ec);
+        for (auto& w : writes_) core_.sendQueue.Release(w.size());
         writes_.clear();
         if (wsOpen_) core_.sink.OnLocalEvent("close", Message("reason", reason));
         core_.SessionEnded(this);
@@ -482,7 +494,7 @@ void Transport::Core::Open() {
 void Transport::Core::DoClose() {
     wanted = false;
     reconnectTimer.cancel();
-    pending.clear();
+    ClearPending();
     if (current) {
         ReportDisconnected(*current);
         auto old = std::move(current);
@@ -491,6 +503,11 @@ void Transport::Core::DoClose() {
 }
 
 void Transport::Core::DoSend(std::string frame) {
+    if (frame.size() > settings.sendBudget) {
+        Log::Error("SocketIO: event of " + std::to_string(frame.size()) + " bytes not sent: over the send budget of " +
+                   std::to_string(settings.sendBudget) + " bytes");
+        return;
+    }
     if (current && current->joined && !current->closing) {
         if (current->maxPayload > 0 && static_cast<int64_t>(frame.size()) > current->maxPayload) {
             Log::Error("SocketIO: event of " + std::to_string(frame.size()) + " bytes not sent: over the server's limit of " +
@@ -505,12 +522,23 @@ void Transport::Core::DoSend(std::string frame) {
         dropWarned = true;
         return;
     }
-    if (pending.size() >= kMaxPendingFrames) {
+    const size_t budget = settings.sendBudget;
+    while (!pending.empty() && (pending.size() >= kMaxPendingFrames || sendQueue.bytes.load() + frame.size() > budget)) {
         if (!dropWarned) Log::Warning("SocketIO: too many events waiting for the connection; dropping the oldest");
         dropWarned = true;
+        sendQueue.Release(pending.front().size());
         pending.pop_front();
     }
+    if (!sendQueue.Reserve(frame.size(), budget)) {  // the frames of a closing connection fill it
+        Log::Warning("SocketIO: send queue full; event dropped: \"" + EventNameOf(frame) + "\"");
+        return;
+    }
     pending.push_back(std::move(frame));
+}
+
+void Transport::Core::ClearPending() {
+    for (auto& f : pending) sendQueue.Release(f.size());
+    pending.clear();
 }
 
 void Transport::Core::SessionConnected(SessionBase* s) {
@@ -522,7 +550,10 @@ void Transport::Core::SessionConnected(SessionBase* s) {
     sink.OnConnectedChanged(true);
     auto waiting = std::move(pending);
     pending.clear();
-    for (auto& f : waiting) DoSend(std::move(f));
+    for (auto& f : waiting) {
+        sendQueue.Release(f.size());  // the session's Write counts it again
+        DoSend(std::move(f));
+    }
 }
 
 void Transport::Core::ReportDisconnected(SessionBase& s) {
@@ -558,7 +589,7 @@ bool Transport::OnIoThread() const { return core_ && std::this_thread::get_id() 
 
 void Transport::Connect(const TransportSettings& settings) {
     if (!core_) {
-        core_ = std::make_shared<Core>(sink_, connected_);
+        core_ = std::make_shared<Core>(sink_, connected_, sendQueue_);
         core_->StartThread();
     }
     asio::post(core_->ioc, [c = core_.get(), s = settings]() mutable { c->DoConnect(std::move(s)); });
