@@ -1,7 +1,6 @@
 // Opens the real window under a virtual X server, draws a small scene and checks the screenshot
 // shows a picture (not blank, not one colour). Skipped, saying why, where no X server can start.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -11,9 +10,12 @@
 #include <set>
 #include <string>
 
+#include "WindowHarness.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+using zelto::e2e::ReadPng;
 
 int RunCommand(const std::string& cmd, std::string& out) {
     FILE* p = popen((cmd + " 2>&1").c_str(), "r");
@@ -23,18 +25,6 @@ int RunCommand(const std::string& cmd, std::string& out) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     int st = pclose(p);
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-bool ReadPng(const std::string& path, int& w, int& h, std::vector<unsigned char>& rgba) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGBA;
-    rgba.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) return false;
-    w = static_cast<int>(img.width);
-    h = static_cast<int>(img.height);
-    return true;
 }
 
 TEST(DesktopSmoke, DrawsASceneIntoAScreenshot) {
