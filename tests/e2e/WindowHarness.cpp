@@ -199,8 +199,12 @@ bool WindowHarness::Start(const Options& opt, std::string& error) {
         if (out >= 0) dup2(out, 1);
         if (err >= 0) dup2(err, 2);
         const std::string dataDir = dir_ + "/data";
-        execl(ZELTO_BIN, ZELTO_BIN, "--data-dir", dataDir.c_str(), "--scenario", scenarioPath.c_str(), "--trace",
-              tracePath_.c_str(), static_cast<char*>(nullptr));
+        std::vector<std::string> args = {ZELTO_BIN, "--data-dir", dataDir, "--scenario", scenarioPath, "--trace", tracePath_};
+        args.insert(args.end(), opt.extraArgs.begin(), opt.extraArgs.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(ZELTO_BIN, argv.data());
         _exit(127);
     }
 
@@ -299,6 +303,20 @@ const std::vector<Json>& WindowHarness::Lines() {
 Json WindowHarness::Latest() {
     ReadTrace();
     return lines_.empty() ? Json() : lines_.back();
+}
+
+int WindowHarness::WaitExit(double timeout) {
+    auto end = Clock::now() + std::chrono::duration<double>(timeout);
+    while (game_ > 0 && Clock::now() < end) {
+        int st = 0;
+        if (waitpid(game_, &st, WNOHANG) == game_) {
+            game_ = -1;
+            ReadTrace();
+            return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
 }
 
 bool WindowHarness::GameRunning() {

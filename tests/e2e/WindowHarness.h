@@ -17,6 +17,7 @@ public:
         engine::Json scenario;      // written to the run folder and passed with --scenario
         std::string contentDir;     // ZELTO_CONTENT for the game; empty: the built-in content
         double windowTimeout = 60;  // seconds to wait for the window to map
+        std::vector<std::string> extraArgs;  // further flags of `zelto` (--screenshot, --quit-after)
     };
 
     // Whether Xvfb and xdotool are installed; `why` names what is missing.
@@ -30,6 +31,8 @@ public:
     // Starts Xvfb and the game, and waits for the window and the first trace line.
     bool Start(const Options& opt, std::string& error);
     void Stop();
+    // Waits for the game to end by itself; its exit code, or -1 after `timeout` seconds.
+    int WaitExit(double timeout);
     const std::string& runDir() const { return dir_; }
     int display() const { return display_; }
 
