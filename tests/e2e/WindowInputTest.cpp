@@ -82,6 +82,26 @@ bool WriteOpenGroundContent(const std::string& dir, std::string& error) {
     return true;
 }
 
+// Highline with its level end moved onto the start platform, a few steps ahead of the player.
+bool WriteShortFinishContent(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::copy(ZELTO_CONTENT_DIR, dir, fs::copy_options::recursive, ec);
+    if (ec) return error = "content not copied: " + ec.message(), false;
+    const std::string scene = dir + "/scenes/gameHighline.json";
+    Json doc;
+    std::ifstream(scene) >> doc;
+    bool moved = false;
+    for (auto& o : doc["objects"])
+        if (o.value("name", "") == "LevelSonu") {
+            o["position"] = {0.0, 41.5, 10.0};
+            moved = true;
+        }
+    if (!moved) return error = "Highline has no LevelSonu any more", false;
+    std::ofstream(scene) << doc.dump(1);
+    return true;
+}
+
 // A real map in the game scene: its start platform ends a few steps behind the player.
 Json Highline(const Json& fields) {
     return Scenario({{"scene", "game2"},
@@ -97,13 +117,15 @@ protected:
         if (!WindowHarness::Available(why)) GTEST_SKIP() << why;
     }
     // Starts the game; false (with a failure recorded) when it did not come up.
-    bool Start(const Json& scenario, bool openGround = false) {
+    bool Start(const Json& scenario, bool openGround = false,
+               bool (*writeContent)(const std::string&, std::string&) = nullptr) {
         std::string err;
         WindowHarness::Options o;
         o.scenario = scenario;
-        if (openGround) {
+        if (openGround && !writeContent) writeContent = WriteOpenGroundContent;
+        if (writeContent) {
             o.contentDir = h.runDir() + "/content";
-            bool written = WriteOpenGroundContent(o.contentDir, err);
+            bool written = writeContent(o.contentDir, err);
             EXPECT_TRUE(written) << err;
             if (!written) return false;
         }
@@ -272,6 +294,22 @@ TEST_F(WindowTest, EscapeOpensThePausePanelWhoseButtonsResumeAndLeave) {
     h.ClickAtGamePoint(m["x"].get<double>(), m["y"].get<double>());
     Wait([](const Json& l) { return l.value("scene", "") == "mainmenu" || l.value("scene", "") == "devmenu"; }, 30,
          "a menu scene after a click on the panel's back-to-menu button");
+}
+
+// Running into the level end finishes the run: the scoreboard comes up and the pointer is free
+// to click it.
+TEST_F(WindowTest, RunningIntoTheLevelEndFinishesTheRun) {
+    if (!Start(Highline({"state.b_levelTamamlandi", "input.locked", "ui.button.OnTryAgain"}), false,
+               WriteShortFinishContent))
+        return;
+    if (!Capture()) return;
+    h.KeyDown("w");
+    Json done = Wait([](const Json& l) { return Flag(l, "state.b_levelTamamlandi"); }, 30,
+                     "the level completed after running into the level end");
+    h.KeyUp("w");
+    if (done.is_null()) return;
+    Wait([](const Json& l) { return Shown(l, "ui.button.OnTryAgain") && !Flag(l, "input.locked"); }, 30,
+         "the scoreboard with the pointer free after the finish");
 }
 
 TEST_F(WindowTest, ScoreboardMenuButtonLeadsToAMenuScene) {
