@@ -24,13 +24,15 @@ TEST(SocketAddress, FormsTheClientUses) {
         {"HTTPS://game.example/socket.io/", true, "game.example", "443", "/socket.io/?EIO=4&transport=websocket"},
         {"ws://h:1/custom/?token=abc", false, "h", "1", "/custom/?token=abc&EIO=4&transport=websocket"},
         {"ws://[::1]:8888", false, "::1", "8888", "/socket.io/?EIO=4&transport=websocket"},
-        {"ws://h:80/socket.io/?EIO=4&transport=websocket#frag", false, "h", "80", "/socket.io/?EIO=4&transport=websocket"},
+        {"ws://h:80/socket.io/?EIO=4&transport=websocket#frag", false, "h", "80",
+         "/socket.io/?EIO=4&transport=websocket"},
         {"wss://[2001:db8::1]", true, "2001:db8::1", "443", "/socket.io/?EIO=4&transport=websocket"},
         {"https://h:8443/p?EIO=4", true, "h", "8443", "/p?EIO=4&transport=websocket"},
         {"ws://h:0080", false, "h", "80", "/socket.io/?EIO=4&transport=websocket"},
         {"ws://h:65535/?", false, "h", "65535", "/socket.io/?EIO=4&transport=websocket"},
         {"ws://h?room=a", false, "h", "80", "/socket.io/?room=a&EIO=4&transport=websocket"},
-        {"ws://h/a/../b?transport=websocket", false, "h", "80", "/a/../b?transport=websocket&EIO=4"},  // sent as written
+        {"ws://h/a/../b?transport=websocket", false, "h", "80",
+         "/a/../b?transport=websocket&EIO=4"},  // sent as written
         {"Ws://Game-1.example_x.", false, "Game-1.example_x.", "80", "/socket.io/?EIO=4&transport=websocket"},
     };
     for (auto& c : cases) {

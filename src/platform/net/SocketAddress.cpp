@@ -22,9 +22,7 @@ std::nullopt_t Bad(std::string* error, std::string text) {
     return std::nullopt;
 }
 
-bool IsHostChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
-}
+bool IsHostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_'; }
 
 bool IsIpv6Char(char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'; }
 
@@ -86,14 +84,16 @@ std::optional<SocketAddress> ParseSocketAddress(std::string_view text, std::stri
     else return Bad(error, "unsupported scheme \"" + scheme + "\"");
     // The whole text goes to curl (it stops at the first NUL otherwise) and nothing past a NUL
     // or a control character is ever sent.
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; }))
+    if (std::any_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; }))
         return Bad(error, "address contains spaces or control characters");
 
     UrlHandle url(curl_url());
     if (!url) return Bad(error, "out of memory");
     // ws/wss are unknown to some curl builds; the path is sent as written (no dot-segment folding).
     const std::string whole(text);
-    if (CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, whole.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS))
+    if (CURLUcode rc =
+            curl_url_set(url.get(), CURLUPART_URL, whole.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS))
         return Bad(error, Why(rc));
     if (Part(url.get(), CURLUPART_USER) || Part(url.get(), CURLUPART_PASSWORD))
         return Bad(error, "credentials in the address are not supported");
