@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PKGS=(cmake ninja-build g++ clang pkg-config
+PKGS=(cmake ninja-build g++ clang clang-format clang-tidy pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       libbullet-dev libsqlite3-dev nlohmann-json3-dev libpugixml-dev
       libcurl4-openssl-dev libboost1.74-dev libssl-dev

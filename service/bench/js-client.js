@@ -22,7 +22,21 @@ function startServer() {
   return new Promise((resolve, reject) => {
     const child = spawn(
       process.execPath,
-      [path.join(__dirname, '..', 'src', 'main.js'), '--bench', '--room-port', '0', '--http-port', '0', '--telemetry-port', '0', '--db', ':memory:', '--exit-on-stdin-close', '--log-level', 'warn'],
+      [
+        path.join(__dirname, '..', 'src', 'main.js'),
+        '--bench',
+        '--room-port',
+        '0',
+        '--http-port',
+        '0',
+        '--telemetry-port',
+        '0',
+        '--db',
+        ':memory:',
+        '--exit-on-stdin-close',
+        '--log-level',
+        'warn',
+      ],
       { stdio: ['pipe', 'pipe', 'inherit'] },
     );
     let buf = '';

@@ -70,10 +70,7 @@ function createHttpHandler({ ctx, rooms, store, options, log }) {
     },
 
     infototal: (seg) =>
-      seg.length === 1 && [
-        200,
-        { dt: new Date().toISOString(), roomlimit: ctx.docs.config.maxplayer, totaluser: rooms.total, mapstotal: rooms.online() },
-      ],
+      seg.length === 1 && [200, { dt: new Date().toISOString(), roomlimit: ctx.docs.config.maxplayer, totaluser: rooms.total, mapstotal: rooms.online() }],
 
     date: (seg) => seg.length === 1 && [200, options.fixedDate || utcDate(), 'text'],
 

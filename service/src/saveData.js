@@ -56,7 +56,9 @@ function attachSaveData({ on, socket, store, log, limits }) {
   // the identity), beyond that nothing more is stored.
   const devices = new Set();
   on(socket, log, 'savedata', 'any', (payload) => {
-    let { doc, error } = readSaveDocument(payload);
+    const read = readSaveDocument(payload);
+    const doc = read.doc;
+    let error = read.error;
     if (!error && !devices.has(doc.deviceid) && devices.size >= limits.store.devicesPerConnection) {
       error = `a connection may store the documents of at most ${limits.store.devicesPerConnection} devices`;
     }

@@ -46,26 +46,31 @@ async function startService(options, settings = {}) {
   let room = null;
   let telemetry = null;
   try {
-    const roomHttp = options.refuseUpgrade ? refusingServer() : http.createServer();
-    const infoHttp = http.createServer(createHttpHandler({ ctx, rooms, store, options, log: log.logger('http') }));
+    // The documents name the telemetry port and the directory the room port. Each server that
+    // reads a part of ctx is created only once that part is built, and ports open in that
+    // order, so nothing is ever served (or handed to a handler) half set up.
     const telemetryHttp = http.createServer();
-    servers.push(roomHttp, infoHttp, telemetryHttp);
+    servers.push(telemetryHttp);
+    telemetry = createTelemetryServer({ httpServer: telemetryHttp, options, store, log: log.logger('telemetry') });
+    const telemetryPort = await listen(telemetryHttp, options.telemetryPort, options.host);
+    ctx.docs = buildDocuments({ settings, publicHost: options.publicHost, telemetryPort, docsDir: options.docsDir, log: svcLog });
 
+    const roomHttp = options.refuseUpgrade ? refusingServer() : http.createServer();
+    servers.push(roomHttp);
     if (!options.refuseUpgrade) {
       room = createRoomServer({ httpServer: roomHttp, options, rooms, store, ctx, log: log.logger('room') });
     }
-    telemetry = createTelemetryServer({ httpServer: telemetryHttp, options, store, log: log.logger('telemetry') });
-
-    // The documents name the telemetry port and the directory the room port, so each is built
-    // before the next port opens: nothing is ever served half set up.
-    const telemetryPort = await listen(telemetryHttp, options.telemetryPort, options.host);
-    ctx.docs = buildDocuments({ settings, publicHost: options.publicHost, telemetryPort, docsDir: options.docsDir, log: svcLog });
     const roomPort = await listen(roomHttp, options.roomPort, options.host);
     ctx.directory = new Directory({ serverName: options.serverName, publicHost: options.publicHost, roomPort, peers: options.peers, rooms });
+
+    const infoHttp = http.createServer(createHttpHandler({ ctx, rooms, store, options, log: log.logger('http') }));
+    servers.push(infoHttp);
     const httpPort = await listen(infoHttp, options.httpPort, options.host);
 
     const ports = { roomPort, httpPort, telemetryPort };
-    svcLog.info(`listening on ${options.host}: room ${roomPort}${options.refuseUpgrade ? ' (refusing upgrades)' : ''}, http ${httpPort}, telemetry ${telemetryPort}${options.bench ? ', bench mode' : ''}`);
+    svcLog.info(
+      `listening on ${options.host}: room ${roomPort}${options.refuseUpgrade ? ' (refusing upgrades)' : ''}, http ${httpPort}, telemetry ${telemetryPort}${options.bench ? ', bench mode' : ''}`,
+    );
 
     let closing = null;
     const close = () => {

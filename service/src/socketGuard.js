@@ -45,7 +45,9 @@ function guardTransport(transport, log) {
   const onPacket = transport.onPacket;
   transport.onPacket = function (packet) {
     if (packet && (packet.type === 'error' || packet.type === 'ping')) {
-      log.warn(`dropped Engine.IO ${packet.type === 'ping' ? 'ping from the client' : 'packet that does not decode'}${packet.data !== undefined ? `: ${preview(packet.data)}` : ''}`);
+      log.warn(
+        `dropped Engine.IO ${packet.type === 'ping' ? 'ping from the client' : 'packet that does not decode'}${packet.data !== undefined ? `: ${preview(packet.data)}` : ''}`,
+      );
       return;
     }
     onPacket.call(this, packet);

@@ -17,6 +17,7 @@ function cut(s, max) {
 }
 
 function hasControlChars(s) {
+  // eslint-disable-next-line no-control-regex -- control characters are what this looks for
   return /[\u0000-\u001f\u007f]/.test(s);
 }
 
@@ -56,7 +57,8 @@ function nestsDeeper(str, max = MAX_DEPTH) {
   for (let i = 0; i < str.length; i++) {
     const c = str.charCodeAt(i);
     if (inString) {
-      if (c === 92) i++; // backslash: skip the escaped character
+      if (c === 92)
+        i++; // backslash: skip the escaped character
       else if (c === 34) inString = false;
     } else if (c === 34) {
       inString = true;

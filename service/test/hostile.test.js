@@ -106,7 +106,17 @@ test('save documents: a few devices per connection, and the largest document fit
   t.after(() => svc.close());
   const { socket } = await registered(svc.ports.roomPort);
   t.after(() => socket.close());
-  const doc = (deviceid, extra = {}) => ({ deviceid, coin: 1, inventory: '0', kayittarihi: '1', ServerNick: 'n', toplam_puan: 0, toplam_oyun: 0, toplam_sure: 1, ...extra });
+  const doc = (deviceid, extra = {}) => ({
+    deviceid,
+    coin: 1,
+    inventory: '0',
+    kayittarihi: '1',
+    ServerNick: 'n',
+    toplam_puan: 0,
+    toplam_oyun: 0,
+    toplam_sure: 1,
+    ...extra,
+  });
   for (let i = 1; i <= 4; i++) {
     const reply = next(socket, 'savedata');
     socket.emit('savedata', doc(`dev-${i}`));
@@ -177,8 +187,14 @@ test('telemetry: one report per connection and kind, fields capped, the table bo
   t.after(() => others.forEach((c) => c.socket.close()));
   await until(() => svc.telemetry.counts.deviceinfo === 9, 'every report');
   await until(() => row(others[5].id, 'deviceinfo') !== undefined, 'the last report stored');
-  const left = svc.store.db.prepare('SELECT conn FROM telemetry ORDER BY id').all().map((r) => r.conn);
-  assert.deepEqual(left, others.slice(1).map((c) => c.id));
+  const left = svc.store.db
+    .prepare('SELECT conn FROM telemetry ORDER BY id')
+    .all()
+    .map((r) => r.conn);
+  assert.deepEqual(
+    left,
+    others.slice(1).map((c) => c.id),
+  );
 
   // Save exchanges are unaffected.
   const s = await registered(svc.ports.roomPort);

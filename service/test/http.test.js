@@ -39,8 +39,6 @@ const CONFIG_KEYS = {
   servers: 'object',
 };
 
-const SOCKET_URL = /^ws:\/\/127\.0\.0\.1:\d+\/socket\.io\/\?EIO=4&transport=websocket$/;
-
 test('information service and configuration host', async (t) => {
   const svc = await startTestService({ peers: [{ name: 'peer-1', ipport: '127.0.0.2:9999' }] });
   const { httpPort, roomPort, telemetryPort } = svc.ports;
@@ -51,7 +49,10 @@ test('information service and configuration host', async (t) => {
     const r = await get('/servers');
     assert.equal(r.status, 200);
     assert.match(r.type, /^application\/json/);
-    assert.deepEqual(r.json.servers.map((s) => s.name), ['local', 'peer-1']);
+    assert.deepEqual(
+      r.json.servers.map((s) => s.name),
+      ['local', 'peer-1'],
+    );
     assert.equal(r.json.servers[0].url, `ws://127.0.0.1:${roomPort}/socket.io/?EIO=4&transport=websocket`);
     assert.equal(r.json.servers[1].url, 'ws://127.0.0.2:9999/socket.io/?EIO=4&transport=websocket');
     for (const s of r.json.servers) assert.equal(typeof s.online, 'number');
@@ -81,8 +82,14 @@ test('information service and configuration host', async (t) => {
     assert.equal(r.json.roomlimit, 16);
     assert.ok(r.json.totaluser >= 3);
     assert.ok(!Number.isNaN(Date.parse(r.json.dt)));
-    assert.deepEqual(r.json.mapstotal.find((e) => e.map === 'Surf-Kitsune'), { map: 'Surf-Kitsune', online: 2 });
-    assert.equal(r.json.mapstotal.find((e) => e.map === 'menu'), undefined);
+    assert.deepEqual(
+      r.json.mapstotal.find((e) => e.map === 'Surf-Kitsune'),
+      { map: 'Surf-Kitsune', online: 2 },
+    );
+    assert.equal(
+      r.json.mapstotal.find((e) => e.map === 'menu'),
+      undefined,
+    );
     const names = r.json.mapstotal.map((e) => e.map);
     assert.equal(new Set(names).size, names.length);
   });
@@ -123,7 +130,7 @@ test('information service and configuration host', async (t) => {
     const cases = [
       ['/room/1', 'room-not-found'],
       ['/room/abc', 'invalid-room-code'],
-      ["/room/1%20OR%201=1", 'invalid-room-code'],
+      ['/room/1%20OR%201=1', 'invalid-room-code'],
       ['/room/', 'invalid-room-code'],
     ];
     for (const [p, error] of cases) {

@@ -65,7 +65,11 @@ test('bad options are clear errors', (t) => {
     [['--ping-interval', '0'], {}, /positive/],
   ];
   for (const [argv, env, re] of cases) {
-    assert.throws(() => resolveOptions(['--settings', good, ...argv], env), (e) => e instanceof OptionsError && re.test(e.message), argv.join(' '));
+    assert.throws(
+      () => resolveOptions(['--settings', good, ...argv], env),
+      (e) => e instanceof OptionsError && re.test(e.message),
+      argv.join(' '),
+    );
   }
   const broken = tmpSettings(t, '{ "service": ');
   assert.throws(() => resolveOptions(['--settings', broken], {}), /not valid JSON/);

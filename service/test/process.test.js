@@ -59,7 +59,9 @@ test('environment variables choose the ports', async (t) => {
   const free = await probe.ready;
   probe.child.stdin.end();
   await probe.exited;
-  const p = start(t, ['--db', ':memory:', '--http-port', '0', '--telemetry-port', '0', '--exit-on-stdin-close'], { ZELTO_SERVICE_ROOMPORT: String(free.roomPort) });
+  const p = start(t, ['--db', ':memory:', '--http-port', '0', '--telemetry-port', '0', '--exit-on-stdin-close'], {
+    ZELTO_SERVICE_ROOMPORT: String(free.roomPort),
+  });
   assert.equal((await p.ready).roomPort, free.roomPort);
   p.child.stdin.end();
   await p.exited;

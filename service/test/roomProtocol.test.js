@@ -155,7 +155,13 @@ test('room protocol', async (t) => {
     assert.equal(ranking.rank, 1);
     assert.equal(ranking.count, 1);
     [scores, ranking] = await score(a.socket, 'g-a', 'ann', 15);
-    assert.deepEqual(scores.scores.map((r) => [r.nick, r.listing]), [['ann', '1'], ['bob', '2']]);
+    assert.deepEqual(
+      scores.scores.map((r) => [r.nick, r.listing]),
+      [
+        ['ann', '1'],
+        ['bob', '2'],
+      ],
+    );
     assert.deepEqual([ranking.rank, ranking.count], [1, 2]);
     // A slower run does not replace the best time.
     [scores, ranking] = await score(a.socket, 'g-a', 'ann', 30);

@@ -50,7 +50,19 @@ test('save documents', async (t) => {
     assert.equal(r.inventory, '0,1000,2000');
     assert.match(r.userid, /^\d{9}$/);
     assert.ok(!Number.isNaN(Date.parse(r.dt)));
-    for (const k of ['toplam_sure', 'coin', 'inventory', 'kayittarihi', 'ServerNick', 'toplam_puan', 'toplam_oyun', 'FirstCase', 'rewardClaimDate', 'SelectedFlag', 'SelectedAvatar']) {
+    for (const k of [
+      'toplam_sure',
+      'coin',
+      'inventory',
+      'kayittarihi',
+      'ServerNick',
+      'toplam_puan',
+      'toplam_oyun',
+      'FirstCase',
+      'rewardClaimDate',
+      'SelectedFlag',
+      'SelectedAvatar',
+    ]) {
       assert.ok(k in r, k);
     }
   });

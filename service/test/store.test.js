@@ -54,11 +54,15 @@ test('a database file from before code stamps opens and keeps its codes', (t) =>
 test('a full room keeps its fastest players and counts them without counting rows', (t) => {
   const store = new Store(':memory:', { limits: { timesPerRoom: 3 } });
   t.after(() => store.close());
-  const run = (player, time, opts) => store.recordTime({ room: 'Surf-A', player, nick: player, time, str_time: String(time), score: 0, flag: '', rank: '' }, opts);
+  const run = (player, time, opts) =>
+    store.recordTime({ room: 'Surf-A', player, nick: player, time, str_time: String(time), score: 0, flag: '', rank: '' }, opts);
   assert.deepEqual([run('a', 30), run('b', 20), run('c', 10)], ['created', 'created', 'created']);
   assert.equal(run('d', 40), 'full');
   assert.equal(run('e', 15), 'created');
-  assert.deepEqual(store.topTimes('Surf-A', 10).map((r) => r.nick), ['c', 'e', 'b']);
+  assert.deepEqual(
+    store.topTimes('Surf-A', 10).map((r) => r.nick),
+    ['c', 'e', 'b'],
+  );
   assert.deepEqual(store.ranking('Surf-A', 'b'), { room: 'Surf-A', besttime: '20', rank: 3, count: 3 });
   assert.deepEqual(store.ranking('Surf-A', 'a'), { room: 'Surf-A', besttime: '-', rank: 0, count: 3 });
   assert.equal(run('b', 25), 'kept');

@@ -211,9 +211,9 @@ int main(int argc, char** argv) {
         if (tracePath.empty()) opt.trace = &captured;
         int fpsUsed = fps.value_or(parsed.fps);
         auto fields = parsed.traceFields;
-        opt.onFrame = [fpsUsed, fields](int frame, double t) {
+        opt.onFrame = [fpsUsed, fields](int frame, double) {
             if (frame % fpsUsed != 0) return;
-            std::cout << "second " << static_cast<int>(t + 0.5) << ":";
+            std::cout << "second " << frame / fpsUsed << ":";  // exact: frame is a multiple of fpsUsed
             for (auto& f : fields) std::cout << "  " << f << " " << NarratedValue(engine::Runner::ReadField(f));
             std::cout << "\n";
         };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/net/SocketIOProtocol.h"
 
 using namespace engine;
@@ -22,7 +24,16 @@ TEST(SocketAddress, FormsTheClientUses) {
         {"HTTPS://game.example/socket.io/", true, "game.example", "443", "/socket.io/?EIO=4&transport=websocket"},
         {"ws://h:1/custom/?token=abc", false, "h", "1", "/custom/?token=abc&EIO=4&transport=websocket"},
         {"ws://[::1]:8888", false, "::1", "8888", "/socket.io/?EIO=4&transport=websocket"},
-        {"ws://h:80/socket.io/?EIO=4&transport=websocket#frag", false, "h", "80", "/socket.io/?EIO=4&transport=websocket"},
+        {"ws://h:80/socket.io/?EIO=4&transport=websocket#frag", false, "h", "80",
+         "/socket.io/?EIO=4&transport=websocket"},
+        {"wss://[2001:db8::1]", true, "2001:db8::1", "443", "/socket.io/?EIO=4&transport=websocket"},
+        {"https://h:8443/p?EIO=4", true, "h", "8443", "/p?EIO=4&transport=websocket"},
+        {"ws://h:0080", false, "h", "80", "/socket.io/?EIO=4&transport=websocket"},
+        {"ws://h:65535/?", false, "h", "65535", "/socket.io/?EIO=4&transport=websocket"},
+        {"ws://h?room=a", false, "h", "80", "/socket.io/?room=a&EIO=4&transport=websocket"},
+        {"ws://h/a/../b?transport=websocket", false, "h", "80",
+         "/a/../b?transport=websocket&EIO=4"},  // sent as written
+        {"Ws://Game-1.example_x.", false, "Game-1.example_x.", "80", "/socket.io/?EIO=4&transport=websocket"},
     };
     for (auto& c : cases) {
         std::string err;
@@ -38,12 +49,42 @@ TEST(SocketAddress, FormsTheClientUses) {
 }
 
 TEST(SocketAddress, RefusesWhatCannotBeSentSafely) {
-    for (const char* bad : {"", "127.0.0.1:8888", "ftp://h/", "ws://", "ws://:80", "ws://h:", "ws://h:0", "ws://h:65536",
-                            "ws://h:12ab", "ws://user:pw@h:80", "ws://h h:80", "ws://h:80/a b", "ws://h:80/a\r\nX: y",
-                            "ws://[::1", "ws://[zz]:80", "ws://h\r\n:80"}) {
+    struct Case {
+        std::string text;
+        const char* reason;  // part of the error text
+    };
+    const Case cases[] = {
+        {"", "no scheme"},
+        {"127.0.0.1:8888", "no scheme"},
+        {"ws:/h", "no scheme"},
+        {"ws:h:80", "no scheme"},
+        {"ftp://h/", "unsupported scheme \"ftp\""},
+        {"ws://", "bad host name"},
+        {"ws://:80", "bad host name"},
+        {"ws://h:", "empty port"},
+        {"ws://[::1]:", "empty port"},
+        {"ws://h:0", "port out of range"},
+        {"ws://h:65536", "bad port"},
+        {"ws://h:-1", "bad port"},
+        {"ws://h:12ab", "bad port"},
+        {"ws://user:pw@h:80", "credentials"},
+        {"ws://user@h", "credentials"},
+        {"ws://@h", "credentials"},
+        {"ws://h h:80", "spaces or control characters"},
+        {"ws://h:80/a b", "spaces or control characters"},
+        {"ws://h:80/a\r\nX: y", "spaces or control characters"},
+        {"ws://h\r\n:80", "spaces or control characters"},
+        {std::string("ws://h/\0x", 8), "spaces or control characters"},
+        {"ws://h%0d%0aX:80", "bad host name"},  // escapes curl would decode into the Host header
+        {"ws://h!x:80", "bad host name"},
+        {"ws://[::1", "bad IPv6 address"},
+        {"ws://[zz]:80", "bad IPv6 address"},
+        {"ws://[fe80::1%25eth0]:80", "bad IPv6 address"},
+    };
+    for (auto& c : cases) {
         std::string err;
-        EXPECT_FALSE(ParseSocketAddress(bad, &err)) << bad;
-        EXPECT_FALSE(err.empty()) << bad;
+        EXPECT_FALSE(ParseSocketAddress(c.text, &err)) << c.text;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.text << ": " << err;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "TempDir.h"
 #include "platform/core/Log.h"
@@ -116,6 +117,33 @@ TEST_F(WriteFailure, ClosingWhileStillLockedSaysWhatIsLost) {
     }
     EXPECT_TRUE(engine::Log::Contains("1 change(s) could not be saved"));
     EXPECT_EQ(Open()->GetInt("coin", 0), 5);  // the file is still whole
+}
+
+// Closing runs in a destructor: a report that throws (here a log sink) must not end the process,
+// and the file is still closed and unlocked.
+TEST_F(WriteFailure, ClosingSurvivesAReportThatThrows) {
+    struct SinkGuard {
+        ~SinkGuard() { engine::Log::SetSink(nullptr); }
+    } guard;
+    engine::Log::SetSink([](const engine::LogEntry& e) {
+        if (e.text.find("could not be saved") != std::string::npos) throw std::runtime_error("sink is gone");
+    });
+    auto s = Open();
+    s->SetInt("coin", 5);
+    {
+        OtherWriter other(db());
+        other.Lock();
+        s->SetInt("coin", 6);
+        s.reset();
+        other.Unlock();
+    }
+    EXPECT_TRUE(engine::Log::Contains("closing the store failed: sink is gone"));
+    engine::Log::SetSink(nullptr);
+    auto again = Open();
+    EXPECT_EQ(again->GetInt("coin", 0), 5);
+    again->SetInt("coin", 7);  // the folder lock was given back: this store writes
+    again.reset();
+    EXPECT_EQ(Open()->GetInt("coin", 0), 7);
 }
 
 TEST_F(WriteFailure, FileThatCannotBeOpenedForWritingIsStillRead) {

@@ -1,5 +1,7 @@
 #include "platform/headless/Runner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -211,7 +213,10 @@ int Runner::RunParsed(const Scenario& scIn, const Options& opt) {
 
     std::ostream& out = opt.trace ? *opt.trace : std::cout;
     const double dt = 1.0 / sc.fps;
-    const long frames = static_cast<long>(sc.seconds * sc.fps + 0.5);
+    // Read scenarios are range-checked; one built in code is held to the same range (a NaN runs
+    // no frame). lround, not +0.5 and a cast: that truncates toward zero for negative values.
+    const double wanted = std::clamp(sc.seconds, 0.0, kMaxScenarioSeconds) * sc.fps;
+    const long frames = std::isnan(wanted) ? 0 : std::lround(wanted);
     size_t next = 0;
     for (long f = 1; f <= frames; ++f) {
         double tNow = (f - 1) * dt;

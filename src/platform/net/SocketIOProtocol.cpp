@@ -12,33 +12,6 @@
 namespace engine::sio {
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::nullopt_t Bad(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-    return std::nullopt;
-}
-
-bool IsHostChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
-}
-
-bool HasQueryKey(std::string_view query, std::string_view key) {
-    size_t pos = 0;
-    while (pos <= query.size()) {
-        size_t end = query.find('&', pos);
-        if (end == std::string_view::npos) end = query.size();
-        std::string_view part = query.substr(pos, end - pos);
-        if (part.size() > key.size() && part.substr(0, key.size()) == key && part[key.size()] == '=') return true;
-        pos = end + 1;
-    }
-    return false;
-}
-
 // Skips JSON whitespace from i.
 size_t SkipWs(std::string_view s, size_t i) {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
@@ -252,74 +225,6 @@ bool ParsePayload(std::string_view text, OrderedJson& out) {
     if (JsonTooDeep(text)) return false;  // handlers recurse on payloads
     out = OrderedJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     return !out.is_discarded();
-}
-
-std::string SocketAddress::HostHeader() const {
-    std::string h = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-    return h + ":" + port;
-}
-
-std::string SocketAddress::Describe() const { return std::string(tls ? "wss://" : "ws://") + HostHeader(); }
-
-std::optional<SocketAddress> ParseSocketAddress(std::string_view text, std::string* error) {
-    SocketAddress a;
-    size_t sep = text.find("://");
-    if (sep == std::string_view::npos) return Bad(error, "address has no scheme (ws://, wss://, http://, https://)");
-    std::string scheme = Lower(text.substr(0, sep));
-    if (scheme == "ws" || scheme == "http") a.tls = false;
-    else if (scheme == "wss" || scheme == "https") a.tls = true;
-    else return Bad(error, "unsupported scheme \"" + scheme + "\"");
-    std::string_view rest = text.substr(sep + 3);
-    size_t hash = rest.find('#');
-    if (hash != std::string_view::npos) rest = rest.substr(0, hash);
-    size_t authEnd = rest.find_first_of("/?");
-    std::string_view auth = rest.substr(0, authEnd);
-    std::string_view target = authEnd == std::string_view::npos ? std::string_view() : rest.substr(authEnd);
-    if (auth.find('@') != std::string_view::npos) return Bad(error, "credentials in the address are not supported");
-    std::string_view portText;
-    if (!auth.empty() && auth[0] == '[') {
-        size_t close = auth.find(']');
-        if (close == std::string_view::npos) return Bad(error, "unterminated IPv6 address");
-        std::string_view h = auth.substr(1, close - 1);
-        if (h.empty() || !std::all_of(h.begin(), h.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'; }))
-            return Bad(error, "bad IPv6 address");
-        a.host = std::string(h);
-        std::string_view after = auth.substr(close + 1);
-        if (!after.empty()) {
-            if (after[0] != ':') return Bad(error, "junk after the IPv6 address");
-            portText = after.substr(1);
-            if (portText.empty()) return Bad(error, "empty port");
-        }
-    } else {
-        size_t colon = auth.find(':');
-        a.host = std::string(auth.substr(0, colon));
-        if (colon != std::string_view::npos) {
-            portText = auth.substr(colon + 1);
-            if (portText.empty()) return Bad(error, "empty port");
-        }
-        if (a.host.empty() || !std::all_of(a.host.begin(), a.host.end(), IsHostChar))
-            return Bad(error, "bad host name");
-    }
-    if (!portText.empty()) {
-        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-            return Bad(error, "bad port");
-        int port = std::stoi(std::string(portText));
-        if (port < 1 || port > 65535) return Bad(error, "port out of range");
-        a.port = std::to_string(port);
-    } else {
-        a.port = a.tls ? "443" : "80";
-    }
-    for (char c : target)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return Bad(error, "address contains spaces or control characters");
-    std::string path, query;
-    size_t q = target.find('?');
-    path = std::string(target.substr(0, q));
-    if (q != std::string_view::npos) query = std::string(target.substr(q + 1));
-    if (path.empty() || path == "/") path = "/socket.io/";
-    if (!HasQueryKey(query, "EIO")) query += (query.empty() ? "" : "&") + std::string("EIO=4");
-    if (!HasQueryKey(query, "transport")) query += "&transport=websocket";
-    a.target = path + "?" + query;
-    return a;
 }
 
 bool DecodeFrame(std::string_view frame, Packet& p) {

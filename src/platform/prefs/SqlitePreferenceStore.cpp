@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <exception>
 #include <limits>
 #include <set>
 #include <string>
@@ -143,8 +144,20 @@ struct SqlitePreferenceStore::Impl {
     std::string lastError;
 
     // A last try for changes that still wait (the process is ending). Losing them is said out
-    // loud: the log is often switched off by now.
+    // loud: the log is often switched off by now. A destructor must not throw (a log sink, a
+    // full memory): what fails here is logged and swallowed, and the file is closed either way.
     ~Impl() {
+        try {
+            SaveOrReportWaiting();
+        } catch (const std::exception& e) {
+            ReportCloseFailure(e.what());
+        } catch (...) {
+            ReportCloseFailure("unknown error");
+        }
+        CloseDb();
+    }
+
+    void SaveOrReportWaiting() {
         if (mode == Mode::ReadWrite && !pending.empty() && !Flush())
             SaveNotice::Report("Preferences: " + std::to_string(pending.size()) + " change(s) could not be saved to " +
                                    Where() + " and are lost: " + lastError,
@@ -153,7 +166,14 @@ struct SqlitePreferenceStore::Impl {
             SaveNotice::Report("Preferences: " + std::to_string(sessionOnly.size()) +
                                    " change(s) of this session were not saved (" + whyNotSaved + ")",
                                true);
-        CloseDb();
+    }
+
+    static void ReportCloseFailure(const char* what) noexcept {
+        try {
+            Log::Error(std::string("Preferences: closing the store failed: ") + what);
+        } catch (...) {
+            std::fprintf(stderr, "zelto: Preferences: closing the store failed: %s\n", what);
+        }
     }
 
     std::string Where() const { return path.string(); }
