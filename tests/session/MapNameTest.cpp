@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "StateGuard.h"
-#include "session/MapCatalogue.h"
+#include "shared/MapCatalogue.h"
 
 using zelto::GameState;
 using zelto::InfiniteMap;

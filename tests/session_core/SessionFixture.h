@@ -13,7 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/input/ScriptedInput.h"
-#include "session/IGameManager.h"
+#include "shared/IGameManager.h"
 
 namespace engine {
 class GameObject;

@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "app/StateBinding.h"
-#include "level/SessionContent.h"
+#include "session/SessionContent.h"
 #include "platform/core/Json.h"
 #include "platform/headless/Runner.h"
 #include "platform/ui/UI.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace sessiontest {
 using namespace engine;
