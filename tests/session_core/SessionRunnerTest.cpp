@@ -52,7 +52,9 @@ TEST_F(SessionRunner, FallScoreboardAndTryAgain) {
         {"trace", {{"every", 6}, {"fields", {"state.gameStarted", "score", "time", "rank", "scenes"}}}},
     };
     std::ostringstream out;
-    ASSERT_EQ(Runner::Run(scenario, Runner::Options{.trace = &out}), 0);
+    Runner::Options options;
+    options.trace = &out;
+    ASSERT_EQ(Runner::Run(scenario, options), 0);
 
     std::istringstream lines(out.str());
     std::string line;
