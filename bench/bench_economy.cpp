@@ -18,7 +18,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace fs = std::filesystem;
 

@@ -26,15 +26,15 @@
 #include "frontend/OptionsIngamePanel.h"
 #include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
-#include "level/SessionContent.h"
+#include "session/SessionContent.h"
 #include "level/objects/LevelObjectContent.h"
 #include "session/modes/ModeContent.h"
 #include "movement/presentation/PresentationContent.h"
 #include "movement/MovementContent.h"
 #include "platform/physics/Physics.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
-#include "Version.h"
+#include "shared/GameState.h"
+#include "app/Version.h"
 
 namespace zelto::app {
 namespace fs = std::filesystem;

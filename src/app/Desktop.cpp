@@ -15,7 +15,7 @@
 #include "platform/headless/Runner.h"
 #include "movement/MouseFeel.h"
 #include "movement/RigidbodyFirstPersonController.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 #ifdef ZELTO_HAS_DESKTOP
 #include "platform/desktop/DesktopWindow.h"

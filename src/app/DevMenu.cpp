@@ -16,9 +16,9 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
-#include "session/GameEnums.h"
-#include "session/GameState.h"
-#include "session/MapCatalogue.h"
+#include "shared/GameEnums.h"
+#include "shared/GameState.h"
+#include "shared/MapCatalogue.h"
 
 namespace zelto::app {
 namespace {

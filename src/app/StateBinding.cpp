@@ -3,8 +3,8 @@
 #include <functional>
 #include <map>
 
-#include "session/EnumNames.h"
-#include "session/GameState.h"
+#include "shared/EnumNames.h"
+#include "shared/GameState.h"
 
 namespace zelto::StateBinding {
 namespace {

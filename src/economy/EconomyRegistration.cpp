@@ -11,7 +11,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/headless/Runner.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

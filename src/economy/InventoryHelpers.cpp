@@ -8,8 +8,8 @@
 #include "economy/ItemCatalogue.h"
 #include "persistence/CachedPrefs.h"
 #include "platform/core/Log.h"
-#include "session/Counters.h"
-#include "session/GameState.h"
+#include "shared/Counters.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

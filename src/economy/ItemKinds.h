@@ -3,7 +3,7 @@
 // protocol share: knives 0-999, gloves 1000-1999, capes 2000-2999, player effects from 3000.
 #include <optional>
 
-#include "session/EnumNames.h"
+#include "shared/EnumNames.h"
 
 namespace zelto {
 

@@ -14,7 +14,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/services/Services.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

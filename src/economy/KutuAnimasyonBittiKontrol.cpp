@@ -2,7 +2,7 @@
 
 #include "economy/KutuAcManager.h"
 #include "platform/core/Log.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

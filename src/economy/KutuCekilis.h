@@ -7,7 +7,7 @@
 
 #include "economy/ItemBilgi.h"
 #include "economy/KutuItemBilgi.h"
-#include "session/GameEnums.h"
+#include "shared/GameEnums.h"
 
 namespace zelto {
 

@@ -7,9 +7,9 @@
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Image.h"
-#include "session/Counters.h"
-#include "session/GameState.h"
-#include "session/GameUtils.h"
+#include "shared/Counters.h"
+#include "shared/GameState.h"
+#include "shared/GameUtils.h"
 
 namespace zelto {
 

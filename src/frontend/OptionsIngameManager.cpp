@@ -25,8 +25,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "session/GameManager.h"
-#include "session/EnumNames.h"
-#include "session/GameState.h"
+#include "shared/EnumNames.h"
+#include "shared/GameState.h"
 #include "session/MinimapManager.h"
 #include "session/ScoreBoardManager.h"
 

@@ -9,7 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
-#include "session/GameEnums.h"
+#include "shared/GameEnums.h"
 
 namespace engine {
 class Camera;

@@ -16,7 +16,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
-#include "session/GameEnums.h"
+#include "shared/GameEnums.h"
 #include "session/ScoreBoardManager.h"
 
 namespace zelto {

@@ -15,7 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UI.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 using engine::KeyCode;

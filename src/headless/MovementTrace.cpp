@@ -11,7 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Renderer.h"
 #include "platform/headless/Runner.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 using engine::Json;

@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "session/GameManager.h"
+#include "shared/SessionLinks.h"
 
 namespace zelto {
 
@@ -54,7 +54,7 @@ void BaslangicKutu::EnYakiniSec() {
 }
 
 void BaslangicKutu::OnTriggerEnter(engine::Collider& other) {
-    const auto& nickOf = GameManager::Links().remotePlayerNick;
+    const auto& nickOf = SessionHooks().remotePlayerNick;
     if (!nickOf || baslangicKutu.get() != this) return;
     engine::GameObject* go = &other.gameObject();
     if (engine::Rigidbody* rb = other.attachedRigidbody()) go = &rb->gameObject();

@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/media/Animator.h"
 #include "platform/physics/Physics.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 using engine::Vector3;

@@ -5,8 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "session/GameState.h"
-#include "session/IGameManager.h"
+#include "shared/GameState.h"
+#include "shared/IGameManager.h"
 
 namespace zelto {
 

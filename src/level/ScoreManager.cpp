@@ -4,7 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

@@ -5,7 +5,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UI.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

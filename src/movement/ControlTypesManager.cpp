@@ -5,7 +5,7 @@
 #include "movement/SplitTouchControl.h"
 #include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

@@ -3,7 +3,7 @@
 #include "movement/InputManager.h"
 #include "movement/RigidbodyFirstPersonController.h"
 #include "platform/input/Input.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

@@ -19,7 +19,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UI.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 using engine::Mathf::Clamp;

@@ -10,7 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 using engine::ForceMode;

@@ -2,7 +2,7 @@
 
 #include "persistence/CachedPrefs.h"
 #include "platform/core/Log.h"
-#include "session/GameUtils.h"
+#include "shared/GameUtils.h"
 
 namespace zelto {
 

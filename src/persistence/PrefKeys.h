@@ -2,7 +2,7 @@
 // The preference key enumerations. The stored key is the member's name, exactly as spelled here
 // (case matters); the numeric values only order the members. Reordering is harmless, renaming a
 // member loses the stored value.
-#include "session/EnumNames.h"
+#include "shared/EnumNames.h"
 
 namespace zelto {
 

@@ -8,9 +8,9 @@
 #include "persistence/CachedPrefs.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "session/GameState.h"
-#include "session/GameUtils.h"
-#include "session/TextUtils.h"
+#include "shared/GameState.h"
+#include "shared/GameUtils.h"
+#include "shared/TextUtils.h"
 
 namespace zelto {
 

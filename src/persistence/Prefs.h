@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "persistence/QuestType.h"
-#include "session/GameEnums.h"
+#include "shared/GameEnums.h"
 
 namespace zelto {
 

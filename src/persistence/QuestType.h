@@ -1,6 +1,6 @@
 #pragma once
 // The daily quest counters; the member name is part of each day's preference key.
-#include "session/EnumNames.h"
+#include "shared/EnumNames.h"
 
 namespace zelto {
 

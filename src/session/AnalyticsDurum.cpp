@@ -1,6 +1,6 @@
 #include "session/AnalyticsDurum.h"
 
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

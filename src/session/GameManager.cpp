@@ -7,12 +7,13 @@
 #include "level/LevelSonu.h"
 #include "level/ScoreManager.h"
 #include "level/TimeManager.h"
+#include "level/objects/LevelObjectLinks.h"
 #include "movement/ButonManager.h"
 #include "movement/InputData.h"
 #include "movement/RigidbodyFirstPersonController.h"
 #include "persistence/CachedPrefs.h"
 #include "persistence/Prefs.h"
-#include "session/Counters.h"
+#include "shared/Counters.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -25,8 +26,8 @@
 #include "platform/ui/Text.h"
 #include "session/AnalyticsDurum.h"
 #include "session/GameManagerHelpers.h"
-#include "session/GameState.h"
-#include "session/IGameManager.h"
+#include "shared/GameState.h"
+#include "shared/IGameManager.h"
 #include "session/ScoreBoardManager.h"
 
 namespace zelto {
@@ -57,12 +58,23 @@ void WireButonHooks() {
         if (GameManager* gm = GameState::gameManagerSingle.get()) gm->AnalyticsBolumdenCikildi();
     };
 }
-}  // namespace
 
-SessionLinks& GameManager::Links() {
-    static SessionLinks links;
-    return links;
+// The level objects' entries, through the registration slot for the same reason.
+void WireLevelLinks() {
+    LevelObjectLinks& l = LevelLinks();
+    l.runScore = [] {
+        GameManager* gm = GameState::gameManagerSingle.get();
+        return gm ? gm->CurrentScore() : 0;
+    };
+    l.runSeconds = [] {
+        GameManager* gm = GameState::gameManagerSingle.get();
+        return gm ? gm->CurrentSeconds() : 0;
+    };
+    l.surfSkybox = [](int mapIdx) {
+        if (GameManager* gm = GameState::gameManagerSingle.get()) gm->SurfSkyboxAyarla(mapIdx);
+    };
 }
+}  // namespace
 
 std::string GameManager::MapSceneName() {
     switch (GameState::OyunMode) {
@@ -89,6 +101,7 @@ std::string GameManager::MapSceneName() {
 void GameManager::Awake() {
     GameState::gameManagerSingle = this;
     WireButonHooks();
+    WireLevelLinks();
     const std::string scene = MapSceneName();
     if (scene.empty()) {
         Log::Error("GameManager: the selection (mode " + EnumToString(GameState::OyunMode) +

@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

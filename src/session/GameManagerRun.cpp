@@ -13,7 +13,7 @@
 #include "movement/RigidbodyFirstPersonController.h"
 #include "persistence/CachedPrefs.h"
 #include "persistence/Prefs.h"
-#include "session/Counters.h"
+#include "shared/Counters.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -22,8 +22,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "session/GameManager.h"
 #include "session/GameManagerHelpers.h"
-#include "session/GameState.h"
-#include "session/IGameManager.h"
+#include "shared/GameState.h"
+#include "shared/IGameManager.h"
 #include "session/ScoreBoardManager.h"
 
 namespace zelto {

@@ -4,7 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Renderer.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

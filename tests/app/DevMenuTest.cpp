@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/DevMenu.h"
-#include "session/GameState.h"
-#include "session/MapCatalogue.h"
+#include "shared/GameState.h"
+#include "shared/MapCatalogue.h"
 
 using namespace zelto;
 

@@ -13,7 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace economytest {
 

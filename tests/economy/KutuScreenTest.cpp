@@ -15,7 +15,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
-#include "session/GameUtils.h"
+#include "shared/GameUtils.h"
 
 using zelto::InventoryHelpers;
 using zelto::KutuAcManager;

@@ -15,7 +15,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/ui/UI.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/modes/ModeContent.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace {
 using namespace engine;

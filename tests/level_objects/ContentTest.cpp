@@ -15,7 +15,7 @@
 #include "level/objects/TrapTrigger.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace lotest {
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "movement/RigidbodyFirstPersonController.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace lotest {
 using namespace engine;

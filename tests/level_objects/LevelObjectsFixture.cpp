@@ -19,7 +19,7 @@
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace lotest {
 using namespace engine;

@@ -14,7 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Math.h"
-#include "session/IGameManager.h"
+#include "shared/IGameManager.h"
 
 namespace engine {
 class Rigidbody;

@@ -9,8 +9,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
-#include "session/GameState.h"
-#include "session/HaritaBilgi.h"
+#include "shared/GameState.h"
+#include "shared/HaritaBilgi.h"
 
 namespace lotest {
 using namespace engine;

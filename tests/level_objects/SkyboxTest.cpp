@@ -9,7 +9,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace lotest {
 using namespace engine;

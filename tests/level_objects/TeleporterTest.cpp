@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace lotest {
 using namespace engine;

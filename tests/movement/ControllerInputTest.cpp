@@ -10,7 +10,7 @@
 #include "persistence/Prefs.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 using namespace movetest;
 using engine::Vector3;

@@ -7,7 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Physics.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 using namespace movetest;
 using engine::Vector3;

@@ -8,7 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Renderer.h"
 #include "platform/input/Input.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 using namespace movetest;
 using engine::KeyCode;

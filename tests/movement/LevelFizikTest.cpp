@@ -4,7 +4,7 @@
 #include "movement/LevelFizikConfig.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 using namespace movetest;
 using engine::Json;

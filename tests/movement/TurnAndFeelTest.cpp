@@ -6,7 +6,7 @@
 #include "movement/ButonManager.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 using namespace movetest;
 using engine::KeyCode;

@@ -8,8 +8,8 @@
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "persistence/Prefs.h"
-#include "session/GameState.h"
-#include "session/GameUtils.h"
+#include "shared/GameState.h"
+#include "shared/GameUtils.h"
 
 class PrefsFixture : public ::testing::Test {
 protected:

@@ -157,7 +157,9 @@ TEST_F(SqliteStore, GarbageFileIsKeptAndTheSessionRunsFromMemory) {
     EXPECT_EQ(ReadBytes(db()), garbage);  // not overwritten, not deleted
     EXPECT_FALSE(fs::exists(db().string() + "-wal"));
     for (auto& e : fs::directory_iterator(dir.path()))  // not moved aside either (the lock is ours)
-        if (e.path().filename() != engine::DataFolderLock::FileName) EXPECT_EQ(e.path().filename(), "prefs.db");
+        if (e.path().filename() != engine::DataFolderLock::FileName) {
+            EXPECT_EQ(e.path().filename(), "prefs.db");
+        }
 }
 
 TEST_F(SqliteStore, DamagedPageInsideAValidFileIsDetected) {

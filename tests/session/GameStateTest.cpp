@@ -7,7 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "session/HaritaBilgi.h"
+#include "shared/HaritaBilgi.h"
 
 using zelto::GameState;
 using zelto::InfiniteMap;

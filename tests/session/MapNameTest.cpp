@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "StateGuard.h"
-#include "session/MapCatalogue.h"
+#include "shared/MapCatalogue.h"
 
 using zelto::GameState;
 using zelto::InfiniteMap;
@@ -178,13 +178,17 @@ TEST(MapIsimInfo, EveryBuiltNameReadsBackIntoItsSelection) {
         auto r = GameState::MapIsimInfo(name);
         EXPECT_TRUE(r) << name;
         EXPECT_EQ(member, built) << name;
-        if (r) EXPECT_EQ(r->mode, mode) << name;
+        if (r) {
+            EXPECT_EQ(r->mode, mode) << name;
+        }
         return r;
     };
     for (int i = 0; i < zelto::EnumCount<ParkourMap>(); ++i) {
         GameState::ParkourMap = static_cast<ParkourMap>(i);
         auto r = roundTrip(OyunMode::Parkour, GameState::ParkourMap);
-        if (r) EXPECT_EQ(r->scene, GameState::ParkourSceneNames.at(static_cast<ParkourMap>(i)));
+        if (r) {
+            EXPECT_EQ(r->scene, GameState::ParkourSceneNames.at(static_cast<ParkourMap>(i)));
+        }
     }
     for (int i = 0; i < zelto::EnumCount<SpeedrunMap>(); ++i) {
         GameState::SpeedrunMap = static_cast<SpeedrunMap>(i);

@@ -4,11 +4,11 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "session/GameEnums.h"
-#include "session/Counters.h"
-#include "session/GameUtils.h"
-#include "session/MapInfo.h"
-#include "session/TextUtils.h"
+#include "shared/GameEnums.h"
+#include "shared/Counters.h"
+#include "shared/GameUtils.h"
+#include "shared/MapInfo.h"
+#include "shared/TextUtils.h"
 
 using zelto::GameUtils;
 using zelto::OyunMode;

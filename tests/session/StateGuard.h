@@ -1,7 +1,7 @@
 #pragma once
 // Puts the global selection and the hooks back as they were, so tests do not leak state.
 #include "platform/core/Log.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 struct StateGuard {
     zelto::OyunMode mode = zelto::GameState::OyunMode;

@@ -8,7 +8,7 @@
 #include "level/PlatformCatcher.h"
 #include "level/ScoreManager.h"
 #include "level/ScoreCollision.h"
-#include "level/TpsGroundCheck.h"
+#include "movement/presentation/TpsGroundCheck.h"
 #include "level/WallCountDown.h"
 #include "movement/LevelFizik.h"
 #include "movement/RigidbodyFirstPersonController.h"
@@ -21,7 +21,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace sessiontest {
 using namespace engine;

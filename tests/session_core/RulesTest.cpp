@@ -8,7 +8,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "session/AnalyticsDurum.h"
 #include "session/GameManagerHelpers.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 using zelto::GameManagerHelpers;
 using zelto::GameState;

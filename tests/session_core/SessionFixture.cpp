@@ -7,7 +7,7 @@
 #include "level/LevelSonu.h"
 #include "level/ScoreCollision.h"
 #include "level/ScoreManager.h"
-#include "level/SessionContent.h"
+#include "session/SessionContent.h"
 #include "level/TimeManager.h"
 #include "movement/ButonManager.h"
 #include "movement/LevelFizik.h"
@@ -29,7 +29,7 @@
 #include "platform/ui/UI.h"
 #include "session/GameManager.h"
 #include "session/GameManagerHelpers.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace sessiontest {
 using namespace engine;

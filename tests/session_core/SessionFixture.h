@@ -13,7 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/input/ScriptedInput.h"
-#include "session/IGameManager.h"
+#include "shared/IGameManager.h"
 
 namespace engine {
 class GameObject;
@@ -52,13 +52,13 @@ public:
 // What a test map holds; positions in world units.
 struct MapSpec {
     bool modeManager = true;
-    std::vector<engine::Vector3> scoreBoxes;  // 2 x 0.5 x 2 boxes, top at y
-    std::vector<std::string> scoreBoxTags;    // optional, per box
+    std::vector<engine::Vector3> scoreBoxes{};  // 2 x 0.5 x 2 boxes, top at y
+    std::vector<std::string> scoreBoxTags{};    // optional, per box
     bool levelEnd = false;
     engine::Vector3 levelEndAt{0, 0, 30};
     bool zemin = false;
     engine::Vector3 zeminAt{0, -3, 60};
-    std::function<void()> extra;  // more objects, created inside the map scene
+    std::function<void()> extra{};  // more objects, created inside the map scene
 };
 
 class SessionFixture : public ::testing::Test {

@@ -23,7 +23,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/ScoreBoardManager.h"
 
 namespace sessiontest {

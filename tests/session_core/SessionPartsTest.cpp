@@ -4,7 +4,7 @@
 
 #include "level/ScoreManager.h"
 #include "persistence/CachedPrefs.h"
-#include "level/SessionContent.h"
+#include "session/SessionContent.h"
 #include "level/TimeManager.h"
 #include "movement/InputManager.h"
 #include "persistence/Prefs.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
 #include "session/GameManagerHelpers.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/MinimapManager.h"
 #include "session/ScoreBoardManager.h"
 

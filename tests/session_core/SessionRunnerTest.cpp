@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "app/StateBinding.h"
-#include "level/SessionContent.h"
+#include "session/SessionContent.h"
 #include "platform/core/Json.h"
 #include "platform/headless/Runner.h"
 #include "platform/ui/UI.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace sessiontest {
 using namespace engine;
@@ -52,7 +52,9 @@ TEST_F(SessionRunner, FallScoreboardAndTryAgain) {
         {"trace", {{"every", 6}, {"fields", {"state.gameStarted", "score", "time", "rank", "scenes"}}}},
     };
     std::ostringstream out;
-    ASSERT_EQ(Runner::Run(scenario, Runner::Options{.trace = &out}), 0);
+    Runner::Options options;
+    options.trace = &out;
+    ASSERT_EQ(Runner::Run(scenario, options), 0);
 
     std::istringstream lines(out.str());
     std::string line;

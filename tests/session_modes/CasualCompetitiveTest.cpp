@@ -11,7 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/ScoreBoardManager.h"
 #include "session/modes/GamaManagerCompetitive.h"
 #include "session/modes/GameManagerCasual.h"

@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
-#include "session/GameEnums.h"
+#include "shared/GameEnums.h"
 #include "session/modes/ModeKurallari.h"
 
 namespace {

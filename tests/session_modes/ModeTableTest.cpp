@@ -14,7 +14,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Rigidbody.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/ScoreBoardManager.h"
 #include "session/modes/GamaManagerInfinite.h"
 #include "session/modes/GamaManagerSpeedrun.h"

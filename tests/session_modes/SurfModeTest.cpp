@@ -7,7 +7,7 @@
 #include "platform/core/Renderer.h"
 #include "platform/physics/Collider.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/ScoreBoardManager.h"
 #include "session/modes/GamaManagerSurf.h"
 

@@ -15,7 +15,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/ScoreBoardManager.h"
 #include "session/modes/GameManagerTutorial.h"
 #include "session/modes/TutorialCanvas.h"

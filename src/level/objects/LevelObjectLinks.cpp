@@ -1,10 +1,12 @@
 #include "level/objects/LevelObjectLinks.h"
 
 #include "movement/RigidbodyFirstPersonController.h"
+#include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
+#include "shared/SessionLinks.h"
 
 namespace zelto {
 
@@ -55,6 +57,16 @@ void NotifyMapChanged() {
         return;
     }
     engine::Log::Info("ServerMapIsim: " + GameState::ServerMapIsim());
+}
+
+bool SendLevelComplete() {
+    const auto& send = SessionHooks().sendLevelComplete;
+    if (!send) return false;
+    const LevelObjectLinks& links = LevelLinks();
+    const int score = links.runScore ? links.runScore() : 0;
+    const float seconds = links.runSeconds ? static_cast<float>(links.runSeconds()) : 0.0f;
+    send(Prefs::ServerNick(), score, seconds);
+    return true;
 }
 
 }  // namespace zelto

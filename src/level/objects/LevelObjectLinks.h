@@ -20,6 +20,11 @@ struct LevelObjectLinks {
     std::function<void(const std::string& nick, int trapIdx)> sendTrapActivated;
     // The room presence manager's MapChanged(); empty: its placeholder's log line is written.
     std::function<void()> mapChanged;
+    // The session manager (it fills these when it wakes): the run's score and whole seconds, and
+    // its Surf skybox choice. Empty, or without a live session manager: 0 and nothing.
+    std::function<int()> runScore;
+    std::function<int()> runSeconds;
+    std::function<void(int mapIdx)> surfSkybox;
 };
 
 LevelObjectLinks& LevelLinks();
@@ -36,6 +41,9 @@ bool IsPlayerTagged(const engine::GameObject* go);
 engine::GameObject* BodyObject(engine::GameObject* go);
 
 bool RoomConnected();
+// Reports a completed level to the room client (SessionLinks::sendLevelComplete) with the stored
+// nick and the run's score and seconds; false when no room client listens.
+bool SendLevelComplete();
 // Tells the room presence manager that the map changed.
 void NotifyMapChanged();
 

@@ -5,7 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

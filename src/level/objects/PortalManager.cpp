@@ -12,9 +12,8 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "session/GameManager.h"
-#include "session/GameState.h"
-#include "session/IGameManager.h"
+#include "shared/GameState.h"
+#include "shared/IGameManager.h"
 
 namespace zelto {
 
@@ -105,7 +104,7 @@ int PortalManager::SurfHaritaIdxBul(int portalIdx) const {
 }
 
 void PortalManager::SurfSkybox(int mapIdx) {
-    if (GameManager* gm = GameState::gameManagerSingle.get()) gm->SurfSkyboxAyarla(mapIdx);
+    if (const auto& skybox = LevelLinks().surfSkybox) skybox(mapIdx);
 }
 
 void PortalManager::SurfHaritaAc(int e) {

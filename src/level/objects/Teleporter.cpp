@@ -2,13 +2,11 @@
 
 #include "level/objects/LevelObjectLinks.h"
 #include "movement/SceneRefs.h"
-#include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 
@@ -30,12 +28,7 @@ void Teleporter::OnCollisionEnter(const engine::Collision& c) {
     if (DieOnLevelComplete) GameState::DieOnLevelComplete = true;
 
     if (!SendKing || !RoomConnected()) return;
-    const auto& send = GameManager::Links().sendLevelComplete;
-    if (!send) return;
-    GameManager* session = GameState::gameManagerSingle.get();
-    const int score = session ? session->CurrentScore() : 0;
-    const float seconds = session ? static_cast<float>(session->CurrentSeconds()) : 0.0f;
-    send(Prefs::ServerNick(), score, seconds);
+    if (!SendLevelComplete()) return;
     engine::Log::Info("Teleporter SendKing");
 }
 

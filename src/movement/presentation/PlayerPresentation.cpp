@@ -1,7 +1,7 @@
 #include "movement/presentation/PlayerPresentation.h"
 
 #include "economy/InventoryHelpers.h"
-#include "level/TpsGroundCheck.h"
+#include "movement/presentation/TpsGroundCheck.h"
 #include "movement/presentation/AmbientAudioManager.h"
 #include "movement/presentation/ArmsAnimation.h"
 #include "movement/presentation/BodyAnimation.h"

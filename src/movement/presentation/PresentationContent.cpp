@@ -22,7 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/media/ContentName.h"
-#include "session/GameManager.h"
+#include "shared/SessionLinks.h"
 
 namespace zelto {
 using engine::Component;
@@ -180,7 +180,7 @@ void Install() {
 }
 
 void InstallLinks() {
-    SessionLinks& links = GameManager::Links();
+    SessionLinks& links = SessionHooks();
     links.refreshKnife = [] {
         if (KnifeController* k = KnifeController::i.get()) k->Yenile();
     };

@@ -1,7 +1,7 @@
 #include "movement/presentation/SoundSwitches.h"
 
 #include "persistence/CachedPrefs.h"
-#include "session/EnumNames.h"
+#include "shared/EnumNames.h"
 
 namespace zelto {
 

@@ -3,7 +3,7 @@
 #include "persistence/CachedPrefs.h"
 #include "platform/core/Log.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 using engine::Log;

@@ -3,7 +3,7 @@
 #include "level/objects/LevelObjectLinks.h"
 #include "platform/core/Log.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/modes/GamaManagerInfinite.h"
 
 namespace zelto {

@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "session/GameManager.h"
 #include "session/GameManagerHelpers.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 using engine::Log;

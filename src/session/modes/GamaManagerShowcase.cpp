@@ -3,7 +3,7 @@
 #include "level/objects/LevelObjectLinks.h"
 #include "platform/physics/Rigidbody.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 using engine::Log;

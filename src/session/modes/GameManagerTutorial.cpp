@@ -11,7 +11,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/modes/TutorialCollusion.h"
 
 namespace zelto {

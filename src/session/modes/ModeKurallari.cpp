@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "session/GameEnums.h"
+#include "shared/GameEnums.h"
 
 namespace engine {
 class GameObject;

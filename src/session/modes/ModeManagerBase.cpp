@@ -11,7 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "session/GameManager.h"
 #include "session/GameManagerHelpers.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 using engine::Log;

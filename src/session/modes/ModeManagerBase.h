@@ -10,7 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
-#include "session/IGameManager.h"
+#include "shared/IGameManager.h"
 #include "session/modes/ObjeRef.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "level/SessionContent.h"
+#include "session/SessionContent.h"
 
 #include <optional>
 
@@ -12,14 +12,14 @@
 #include "level/ScoreCollision.h"
 #include "level/ScoreManager.h"
 #include "level/TimeManager.h"
-#include "level/TpsGroundCheck.h"
+#include "movement/presentation/TpsGroundCheck.h"
 #include "level/WallCountDown.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/headless/Runner.h"
 #include "session/GameManager.h"
 #include "session/GameManagerHelpers.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/MinimapManager.h"
 #include "session/ScoreBoardManager.h"
 

@@ -33,7 +33,7 @@ inline void RegisterModeManager(IGameManager* manager, const engine::Object& own
 
 }  // namespace zelto
 
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 inline void RegisterModeManager(IGameManager* manager, const engine::Object& owner) {

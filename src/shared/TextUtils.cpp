@@ -1,4 +1,4 @@
-#include "session/TextUtils.h"
+#include "shared/TextUtils.h"
 
 namespace zelto {
 

@@ -5,10 +5,10 @@
 
 #include "movement/presentation/PlayerPresentation.h"
 #include "level/DeathControlPanel.h"
-#include "level/HudCrosshair.h"
+#include "session/HudCrosshair.h"
 #include "level/PlayerDownControl.h"
 #include "level/ScoreManager.h"
-#include "level/SessionContent.h"
+#include "session/SessionContent.h"
 #include "level/TimeManager.h"
 #include "movement/ButonManager.h"
 #include "movement/InputManager.h"
@@ -26,7 +26,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "session/GameManager.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/MinimapManager.h"
 #include "session/ScoreBoardManager.h"
 

@@ -1,4 +1,4 @@
-#include "session/GameUtils.h"
+#include "shared/GameUtils.h"
 
 #include <cstdio>
 #include <ctime>

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/core/Handle.h"
-#include "session/GameEnums.h"
-#include "session/MapInfo.h"
+#include "shared/GameEnums.h"
+#include "shared/MapInfo.h"
 
 namespace engine {
 class GameObject;
@@ -180,6 +180,7 @@ public:
     static bool iOS();
     static bool NubrelInstalled();
     static void NubrelInstalled(bool) {}  // assigning has no effect
+    // The saved integer NubrelInstalled as a flag; defined in persistence (GameStateStored.cpp).
     static bool NubrelInstalled22();
     static void NubrelInstalled22(bool value);
 

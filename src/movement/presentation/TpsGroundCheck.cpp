@@ -1,4 +1,4 @@
-#include "level/TpsGroundCheck.h"
+#include "movement/presentation/TpsGroundCheck.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/media/Animator.h"
 #include "platform/physics/Physics.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 namespace zelto {
 

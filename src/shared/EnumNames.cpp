@@ -1,4 +1,4 @@
-#include "session/EnumNames.h"
+#include "shared/EnumNames.h"
 
 #include <charconv>
 

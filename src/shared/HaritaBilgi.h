@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "session/MapCatalogue.h"
+#include "shared/MapCatalogue.h"
 
 namespace zelto {
 

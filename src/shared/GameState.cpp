@@ -1,10 +1,9 @@
-#include "session/GameState.h"
+#include "shared/GameState.h"
 
 #include <charconv>
 
-#include "persistence/CachedPrefs.h"
-#include "session/HaritaBilgi.h"
-#include "session/MapCatalogue.h"
+#include "shared/HaritaBilgi.h"
+#include "shared/MapCatalogue.h"
 #include "platform/core/Log.h"
 
 namespace zelto {
@@ -108,10 +107,6 @@ bool GameState::NubrelInstalled() {
     engine::Log::Warning("WebOfferWall.ready olmadan kontrol yapildi");
     return false;
 }
-
-bool GameState::NubrelInstalled22() { return CachedPrefs::GetInt(PInt::NubrelInstalled, 0) == 1; }
-
-void GameState::NubrelInstalled22(bool value) { CachedPrefs::SetInt(PInt::NubrelInstalled, value ? 1 : 0); }
 
 std::string GameState::ServerMapIsimGetir() {
     switch (OyunMode) {

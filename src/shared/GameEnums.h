@@ -1,7 +1,7 @@
 #pragma once
 // The enumerations of modes, maps, difficulty, case kinds and control schemes. Member names are
 // the texts of room names, control scheme texts and analytics, so they must not change.
-#include "session/EnumNames.h"
+#include "shared/EnumNames.h"
 
 namespace zelto {
 

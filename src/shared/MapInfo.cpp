@@ -1,4 +1,4 @@
-#include "session/MapInfo.h"
+#include "shared/MapInfo.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "session/HaritaBilgi.h"
+#include "shared/HaritaBilgi.h"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "session/MapCatalogue.h"
+#include "shared/MapCatalogue.h"
 
 #include <fstream>
 #include <iterator>

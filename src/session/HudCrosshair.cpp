@@ -1,7 +1,7 @@
-#include "level/HudCrosshair.h"
+#include "session/HudCrosshair.h"
 
 #include "platform/core/GameObject.h"
-#include "session/GameState.h"
+#include "shared/GameState.h"
 #include "session/ScoreBoardManager.h"
 
 namespace zelto {
