@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -133,13 +134,13 @@ public:
     static inline engine::Handle<engine::GameObject> btnShareShowcase;
 
     static engine::Handle<zelto::OptionsIngameManager> OptionsInGame() { return OptionsInGame_; }
-    static void OptionsInGame(engine::Handle<zelto::OptionsIngameManager> v) { OptionsInGame_ = v; }
+    static void OptionsInGame(engine::Handle<zelto::OptionsIngameManager> v) { OptionsInGame_ = std::move(v); }
     static engine::Handle<zelto::ReklamInterstitial> ReklamInterstitial() { return ReklamInterstitial_; }
-    static void ReklamInterstitial(engine::Handle<zelto::ReklamInterstitial> v) { ReklamInterstitial_ = v; }
+    static void ReklamInterstitial(engine::Handle<zelto::ReklamInterstitial> v) { ReklamInterstitial_ = std::move(v); }
     static engine::Handle<zelto::ChartBoostManager> ChartBoostManager() { return ChartBoostManager_; }
-    static void ChartBoostManager(engine::Handle<zelto::ChartBoostManager> v) { ChartBoostManager_ = v; }
+    static void ChartBoostManager(engine::Handle<zelto::ChartBoostManager> v) { ChartBoostManager_ = std::move(v); }
     static engine::Handle<zelto::DebugLogHandler> DebugLogHandler() { return DebugLogHandler_; }
-    static void DebugLogHandler(engine::Handle<zelto::DebugLogHandler> v) { DebugLogHandler_ = v; }
+    static void DebugLogHandler(engine::Handle<zelto::DebugLogHandler> v) { DebugLogHandler_ = std::move(v); }
     // The update document is a plain record, not a scene object: it is shared, not registered.
     static std::shared_ptr<const zelto::ZeltoVersionInfo> Json() { return Json_; }
     static void Json(std::shared_ptr<const zelto::ZeltoVersionInfo> v) { Json_ = std::move(v); }

@@ -130,12 +130,12 @@ private:
         bool named = false;   // looked up by name when invoked
         bool copied = false;  // kept by clones
     };
-    int Push(Fn fn, std::string name, Json arg, bool named, bool copied) {
+    int Push(Fn fn, const std::string& name, const Json& arg, bool named, bool copied) {
         Entry e;
         e.id = ++next_;
         e.fn = std::move(fn);
-        e.name = std::move(name);
-        e.arg = std::move(arg);
+        e.name = name;
+        e.arg = arg;
         e.named = named;
         e.copied = copied;
         entries_.push_back(std::move(e));
