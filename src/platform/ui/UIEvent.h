@@ -130,12 +130,13 @@ private:
         bool named = false;   // looked up by name when invoked
         bool copied = false;  // kept by clones
     };
-    int Push(Fn fn, const std::string& name, const Json& arg, bool named, bool copied) {
+    // Sinks: taken by value and moved in (the check misreads the moves).
+    int Push(Fn fn, std::string name, Json arg, bool named, bool copied) {  // NOLINT(performance-unnecessary-value-param)
         Entry e;
         e.id = ++next_;
         e.fn = std::move(fn);
-        e.name = name;
-        e.arg = arg;
+        e.name = std::move(name);
+        e.arg = std::move(arg);
         e.named = named;
         e.copied = copied;
         entries_.push_back(std::move(e));
