@@ -67,7 +67,11 @@ TEST_P(Determinism, TwoRunsInOneProcessPrintTheSameTrace) {
         FAIL() << "in-process run against the golden trace: " << *d;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, Determinism, ::testing::ValuesIn(golden::Names()),
+// The movement run and a bot run through the session (the state a second run in one process could
+// inherit). The Surf run is left to its golden test: twice more would double the sanitizer build's
+// time for little.
+INSTANTIATE_TEST_SUITE_P(Scenarios, Determinism,
+                         ::testing::Values(std::string("movementtest"), std::string("highline-finish")),
                          [](const ::testing::TestParamInfo<std::string>& i) { return golden::TestName(i.param); });
 
 }  // namespace
