@@ -223,7 +223,9 @@ class Scratch:
 
     def tests(self, pattern, exclude):
         """Test names and the executables (target names) that run them."""
-        cmd = ["ctest", "--test-dir", self.build, "-N", "--show-only=json-v1", "-R", pattern]
+        cmd = ["ctest", "--test-dir", self.build, "-N", "--show-only=json-v1"]
+        if pattern:
+            cmd += ["-R", pattern]
         if exclude:
             cmd += ["-E", exclude]
         out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -236,6 +238,22 @@ class Scratch:
             if t.get("command"):
                 exes.add(os.path.basename(t["command"][0]))
         return names, sorted(exes)
+
+    def coverage(self, pattern, exclude):
+        """(program, chosen, all) for each test program the pattern reaches: a pattern that takes
+        only part of a program's tests is usually a typo in a suite name."""
+        chosen, _ = self.tests(pattern, exclude)
+        cmd = ["ctest", "--test-dir", self.build, "-N", "--show-only=json-v1"]
+        out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if out.returncode != 0:
+            return []
+        prog = {t["name"]: os.path.basename(t["command"][0]) for t in json.loads(out.stdout).get("tests", [])
+                if t.get("command")}
+        rows = []
+        every = list(prog)
+        for exe in sorted({prog[n] for n in chosen if n in prog}):
+            rows.append((exe, sum(1 for n in chosen if prog.get(n) == exe), sum(1 for n in every if prog.get(n) == exe)))
+        return rows
 
     def run_tests(self, pattern, exclude, jobs, timeout, stop_on_failure):
         junit = os.path.join(self.build, "mutate-junit.xml")
@@ -319,18 +337,21 @@ def annotate(el, outcomes, stamp):
     """Writes each edit's result under its header and the survivors at the top of the list."""
     with open(el.path, encoding="utf-8") as f:
         lines = f.read().split("\n")
-    out, skipping = [], False
-    for ln in lines:  # drop the previous run's block and result lines
+    by_label = {o.label: o for o in outcomes}
+    out, skipping, section = [], False, None
+    for ln in lines:  # drop the previous run's block and the results of the edits run again
         if ln == RUN_BEGIN:
             skipping = True
             continue
         if skipping:
             skipping = ln != RUN_END
             continue
-        if ln.startswith(RESULT_PREFIX):
+        m = re.fullmatch(r"\[(.+)\]", ln.strip())
+        if m:
+            section = m.group(1).strip()
+        if ln.startswith(RESULT_PREFIX) and section in by_label:
             continue
         out.append(ln)
-    by_label = {o.label: o for o in outcomes}
     final = []
     for ln in out:
         final.append(ln)
@@ -338,7 +359,7 @@ def annotate(el, outcomes, stamp):
         if m and m.group(1).strip() in by_label:
             final.append(f"{RESULT_PREFIX} {describe(by_label[m.group(1).strip()])}")
     survivors = [o.label for o in outcomes if o.status == "survived"]
-    head = [RUN_BEGIN, f"# {stamp}: {len(outcomes)} edit(s), {len(survivors)} survived"]
+    head = [RUN_BEGIN, f"# {stamp}: {len(outcomes)} edit(s) run, {len(survivors)} survived"]
     head += [f"#   survivor: {s}" for s in survivors]
     head.append(RUN_END)
     # After the leading comment block, before the first key or section.
@@ -427,6 +448,9 @@ def main():
                     if failed or timed_out:
                         raise ListError(f"the unchanged tree fails '{s}': {', '.join(failed + timed_out)}")
                     log(f"baseline: {len(names)} test(s) of '{s}' pass on the unchanged tree")
+                    for exe, k, m in c.coverage(s, args.E or el.exclude):
+                        note = "" if k == m else "  <- only part of this program: is a suite name missing?"
+                        log(f"  {exe}: {k} of its {m} test(s){note}")
         log(f"copy {c.index}: ready in {time.monotonic() - t0:.0f} s")
 
     try:
