@@ -273,7 +273,8 @@ class Scratch:
                 if fail is None and tc.get("status") not in ("fail", "failed"):
                     continue
                 why = (fail.get("message", "") if fail is not None else "") + (tc.findtext("system-out") or "")[-300:]
-                (timed_out if "Timeout" in why else failed).append(tc.get("name"))
+                # Parameterised gtest names carry "  # GetParam() = ..." in ctest: keep the name.
+                (timed_out if "Timeout" in why else failed).append(tc.get("name", "").split("  #")[0])
         if out.returncode != 0 and not failed and not timed_out:
             # ctest gave up before the report (no tests, a crash of ctest itself): say so.
             for m in re.finditer(r"^\s*\d+ - (\S+) \((\w+)\)", out.stdout, re.M):
