@@ -35,23 +35,7 @@ const Color kAccent{0.15f, 0.55f, 0.95f, 1};
 const Color kDim{0.75f, 0.78f, 0.85f, 1};
 
 GameObject* Widget(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-    GameObject* go = engine::UI::CreateWidget(name, parent, {pos.x, pos.y, size.x, size.y});
-    auto* rt = go->GetComponent<engine::RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->pivot(anchor);
-    return go;
-}
-
-engine::Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                    const std::string& text, float fontSize, engine::TextAnchor align = engine::TextAnchor::MiddleCenter,
-                    Color color = Color::white()) {
-    auto* t = Widget(name, parent, anchor, pos, size)->AddComponent<engine::Text>();
-    t->text(text);
-    t->fontSize(fontSize);
-    t->alignment(align);
-    t->color(color);
-    t->raycastTarget(false);
-    return t;
+    return engine::UI::CreateAnchored(name, parent, anchor, pos, size);
 }
 
 struct Btn {
@@ -68,7 +52,7 @@ Btn MakeButton(const std::string& name, Transform* parent, Vector2 pos, Vector2 
     img->color(color);
     auto* b = go->AddComponent<engine::Button>();
     b->onClick.AddBinding(handler, std::move(arg));
-    engine::Text* t = Label("Text", &go->transform(), kCenter, {0, 0}, size, caption, 20);
+    engine::Text* t = engine::UI::CreateLabel("Text", &go->transform(), kCenter, {0, 0}, size, caption, 20);
     return {img, t, b};
 }
 
@@ -80,7 +64,8 @@ struct SliderRow {
 // Caption, track with fill and handle, the value, and a reset button.
 SliderRow MakeSliderRow(const std::string& name, Transform* parent, float y, const std::string& caption, float min,
                         float max, const std::string& handler, const std::string& resetHandler) {
-    Label("Lbl" + name, parent, kCenter, {-250, y}, {200, 40}, caption, 20, engine::TextAnchor::MiddleLeft, kDim);
+    engine::UI::CreateLabel("Lbl" + name, parent, kCenter, {-250, y}, {200, 40}, caption, 20,
+                            engine::TextAnchor::MiddleLeft, kDim);
     GameObject* go = Widget("Sld" + name, parent, kCenter, {10, y}, {300, 24});
     go->AddComponent<engine::Image>()->color(kTrack);
     auto* s = go->AddComponent<engine::Slider>();
@@ -95,7 +80,7 @@ SliderRow MakeSliderRow(const std::string& name, Transform* parent, float y, con
     s->fillRect(&frt);
     s->handleRect(&engine::RectOf(*handle));
     s->onValueChanged.AddBinding(handler);
-    engine::Text* v = Label("Txt" + name, parent, kCenter, {205, y}, {80, 40}, "0.00", 22);
+    engine::Text* v = engine::UI::CreateLabel("Txt" + name, parent, kCenter, {205, y}, {80, 40}, "0.00", 22);
     MakeButton("BtnReset" + name, parent, {295, y}, {90, 36}, "RESET", resetHandler);
     return {s, v};
 }
@@ -134,15 +119,18 @@ OptionsIngameManager* BuildOptionsIngamePanel() {
     box->AddComponent<engine::Image>()->color(kPanel);
     Transform* b = &box->transform();
 
-    Label("Title", b, kCenter, {0, 222}, {700, 50}, "<b>PAUSED</b>  <color=#9fb4ff>options</color>", 32);
-    engine::Text* nickPh = Label("NickPh", b, kCenter, {0, 182}, {700, 30}, "", 18, engine::TextAnchor::MiddleCenter, kDim);
+    engine::UI::CreateLabel("Title", b, kCenter, {0, 222}, {700, 50}, "<b>PAUSED</b>  <color=#9fb4ff>options</color>",
+                            32);
+    engine::Text* nickPh = engine::UI::CreateLabel("NickPh", b, kCenter, {0, 182}, {700, 30}, "", 18,
+                                                   engine::TextAnchor::MiddleCenter, kDim);
 
     SliderRow sens = MakeSliderRow("Sensivity", b, 120, "SENSITIVITY", OptionsIngameManager::SensMin,
                                    OptionsIngameManager::SensMax, "On_SensivitySlider", "On_SensivityResetClicked");
     SliderRow fov = MakeSliderRow("Fov", b, 64, "FIELD OF VIEW", OptionsIngameManager::FovMin,
                                   OptionsIngameManager::FovMax, "On_FovSlider", "On_FovResetClicked");
 
-    Label("LblControls", b, kCenter, {-250, 4}, {200, 40}, "CONTROLS", 20, engine::TextAnchor::MiddleLeft, kDim);
+    engine::UI::CreateLabel("LblControls", b, kCenter, {-250, 4}, {200, 40}, "CONTROLS", 20,
+                            engine::TextAnchor::MiddleLeft, kDim);
     auto scheme = [&](const char* name, float x, const char* caption, ControlTypes c) {
         return MakeButton(name, b, {x, 4}, {110, 40}, caption, "ControlTypeDegistir", static_cast<int>(c));
     };

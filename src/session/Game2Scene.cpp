@@ -45,12 +45,7 @@ constexpr Vector2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1}, kCenter{0.5f, 
 
 GameObject* Widget(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                    bool active = true) {
-    GameObject* go = engine::UI::CreateWidget(name, parent, {pos.x, pos.y, size.x, size.y});
-    auto* rt = go->GetComponent<engine::RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->pivot(anchor);
-    if (!active) go->SetActive(false);
-    return go;
+    return engine::UI::CreateAnchored(name, parent, anchor, pos, size, active);
 }
 
 engine::Image* Panel(GameObject* go, Color color, const std::string& sprite = {}) {
@@ -58,19 +53,6 @@ engine::Image* Panel(GameObject* go, Color color, const std::string& sprite = {}
     img->color(color);
     img->sprite(sprite);
     return img;
-}
-
-engine::Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                    const std::string& text, float fontSize, engine::TextAnchor align = engine::TextAnchor::MiddleCenter,
-                    Color color = Color::white()) {
-    GameObject* go = Widget(name, parent, anchor, pos, size);
-    auto* t = go->AddComponent<engine::Text>();
-    t->text(text);
-    t->fontSize(fontSize);
-    t->alignment(align);
-    t->color(color);
-    t->raycastTarget(false);
-    return t;
 }
 
 // A scoreboard button that reaches the navigation buttons of the player's canvas.
@@ -85,7 +67,7 @@ GameObject* NavButton(const std::string& name, Transform* parent, Vector2 pos, c
             else engine::Log::Error("scoreboard button " + handler + ": no ButonManager in the scene");
         },
         handler);
-    Label("Text", &go->transform(), kCenter, {0, 0}, {170, 48}, caption, 20);
+    engine::UI::CreateLabel("Text", &go->transform(), kCenter, {0, 0}, {170, 48}, caption, 20);
     return go;
 }
 
@@ -162,13 +144,13 @@ void BuildGame2Scene(engine::Scene& scene) {
     GameObject* hud = engine::UI::CreateCanvas("HUD", 5);
     MakeCanvas(hud);
     Transform* h = &hud->transform();
-    engine::Text* timeText = Label("TimeText", h, kTopLeft, {20, -16}, {260, 44}, "00:00.000", 30,
-                                   engine::TextAnchor::UpperLeft);
-    engine::Text* scoreText = Label("ScoreText", h, kTopRight, {-20, -16}, {260, 44}, "0", 30,
-                                    engine::TextAnchor::UpperRight);
+    engine::Text* timeText = engine::UI::CreateLabel("TimeText", h, kTopLeft, {20, -16}, {260, 44}, "00:00.000", 30,
+                                                     engine::TextAnchor::UpperLeft);
+    engine::Text* scoreText = engine::UI::CreateLabel("ScoreText", h, kTopRight, {-20, -16}, {260, 44}, "0", 30,
+                                                      engine::TextAnchor::UpperRight);
     // The caption is a child, so whatever hides the number hides it too.
-    Label("Caption", &scoreText->transform(), kTopRight, {0, -34}, {260, 18}, "SCORE", 14,
-          engine::TextAnchor::UpperRight, Color{1, 1, 1, 0.6f});
+    engine::UI::CreateLabel("Caption", &scoreText->transform(), kTopRight, {0, -34}, {260, 18}, "SCORE", 14,
+                            engine::TextAnchor::UpperRight, Color{1, 1, 1, 0.6f});
 
     // Crosshair: four short arms around a gap, each on a darker outline so it reads on a bright sky.
     GameObject* crosshair = Widget("Crosshair", h, kCenter, {0, 0}, {32, 32});
@@ -186,19 +168,19 @@ void BuildGame2Scene(engine::Scene& scene) {
     GameObject* feed = Widget("DeathFeed", h, kRight, {-20, 120}, {280, 200});
     GameObject* feedItem = Widget("DeathItem", &feed->transform(), kTopRight, {0, 0}, {280, 28}, false);
     auto* feedLine = feedItem->AddComponent<DeathControlPanelItem>();
-    feedLine->txt_namedeath = Label("Text", &feedItem->transform(), kCenter, {0, 0}, {280, 28}, "", 18,
-                                    engine::TextAnchor::MiddleRight, Color{1, 0.4f, 0.4f, 1});
+    feedLine->txt_namedeath = engine::UI::CreateLabel("Text", &feedItem->transform(), kCenter, {0, 0}, {280, 28}, "",
+                                                      18, engine::TextAnchor::MiddleRight, Color{1, 0.4f, 0.4f, 1});
 
     GameObject* btnEasy = Widget("BadgeEasy", h, kTop, {-70, -70}, {120, 32}, false);
     Panel(btnEasy, Color{0.2f, 0.75f, 0.3f, 0.9f}, "badge_easy");
-    Label("Text", &btnEasy->transform(), kCenter, {0, 0}, {120, 32}, "EASY", 18);
+    engine::UI::CreateLabel("Text", &btnEasy->transform(), kCenter, {0, 0}, {120, 32}, "EASY", 18);
     GameObject* btnPro = Widget("BadgePro", h, kTop, {70, -70}, {120, 32}, false);
     Panel(btnPro, Color{0.85f, 0.25f, 0.2f, 0.9f}, "badge_pro");
-    Label("Text", &btnPro->transform(), kCenter, {0, 0}, {120, 32}, "PRO", 18);
+    engine::UI::CreateLabel("Text", &btnPro->transform(), kCenter, {0, 0}, {120, 32}, "PRO", 18);
 
     GameObject* rankedEnd = Widget("PanelRankedEndGame", h, kCenter, {0, 120}, {520, 170}, false);
     Panel(rankedEnd, Color{0, 0, 0, 0.6f});
-    Label("Text", &rankedEnd->transform(), kCenter, {0, 35}, {520, 90}, "LEVEL COMPLETE", 40);
+    engine::UI::CreateLabel("Text", &rankedEnd->transform(), kCenter, {0, 35}, {520, 90}, "LEVEL COMPLETE", 40);
     // No scoreboard follows a Competitive completion: the panel itself leads on.
     NavButton("BtnRankedTryAgain", &rankedEnd->transform(), {-100, 16}, "TRY AGAIN", "OnTryAgain", &ButonManager::OnTryAgain);
     NavButton("BtnRankedMenu", &rankedEnd->transform(), {100, 16}, "MENU", "OnMainMenu", &ButonManager::OnMainMenu);
@@ -212,17 +194,18 @@ void BuildGame2Scene(engine::Scene& scene) {
     GameObject* newRank = Widget("NewRank3D", &rankPanel->transform(), kCenter, {120, 15}, {80, 80});
     auto* oldRankImg = Panel(oldRank, Color::white());
     auto* newRankImg = Panel(newRank, Color::white());
-    engine::Text* rankText3D = Label("RankText3D", &rankPanel->transform(), kBottom, {0, 10}, {400, 36}, "", 24);
+    engine::Text* rankText3D =
+        engine::UI::CreateLabel("RankText3D", &rankPanel->transform(), kBottom, {0, 10}, {400, 36}, "", 24);
 
     GameObject* kose = Widget("KingKose", h, kTopLeft, {20, -70}, {300, 30}, true);
-    engine::Text* kingKose = Label("Text", &kose->transform(), kCenter, {0, 0}, {300, 30}, "", 18,
-                                   engine::TextAnchor::MiddleLeft, Color{1, 0.8f, 0, 1});
+    engine::Text* kingKose = engine::UI::CreateLabel("Text", &kose->transform(), kCenter, {0, 0}, {300, 30}, "", 18,
+                                                     engine::TextAnchor::MiddleLeft, Color{1, 0.8f, 0, 1});
     GameObject* orta = Widget("KingOrta", h, kCenter, {0, 60}, {600, 60}, true);
-    engine::Text* kingOrta = Label("Text", &orta->transform(), kCenter, {0, 0}, {600, 60}, "", 36,
-                                   engine::TextAnchor::MiddleCenter, Color{1, 0.8f, 0, 1});
+    engine::Text* kingOrta = engine::UI::CreateLabel("Text", &orta->transform(), kCenter, {0, 0}, {600, 60}, "", 36,
+                                                     engine::TextAnchor::MiddleCenter, Color{1, 0.8f, 0, 1});
     GameObject* info = Widget("Info", h, kTop, {0, -160}, {640, 60}, true);
     Panel(info, Color{0, 0, 0, 0.6f});
-    engine::Text* infoText = Label("Text", &info->transform(), kCenter, {0, 0}, {620, 60}, "", 22);
+    engine::Text* infoText = engine::UI::CreateLabel("Text", &info->transform(), kCenter, {0, 0}, {620, 60}, "", 22);
 
     // Hidden until the minimap has a picture (MinimapManager shows it).
     GameObject* minimapPnl = Widget("PnlMinimap", h, kBottomLeft, {20, 20}, {200, 200}, false);
@@ -231,7 +214,7 @@ void BuildGame2Scene(engine::Scene& scene) {
     Panel(minimapHud, Color{0.25f, 0.3f, 0.35f, 0.55f}, "minimap");
     GameObject* minimapToggle = Widget("BtnToggleMinimap", &minimapPnl->transform(), kTopLeft, {0, 36}, {120, 32});
     Panel(minimapToggle, Color{0, 0, 0, 0.5f});
-    Label("Text", &minimapToggle->transform(), kCenter, {0, 0}, {120, 32}, "MAP", 18);
+    engine::UI::CreateLabel("Text", &minimapToggle->transform(), kCenter, {0, 0}, {120, 32}, "MAP", 18);
     auto* toggleBtn = minimapToggle->AddComponent<engine::Button>();
     toggleBtn->AddListener(
         [] {
@@ -247,33 +230,34 @@ void BuildGame2Scene(engine::Scene& scene) {
     Transform* b = &board->transform();
     GameObject* header = Widget("ScoreBoardBg", b, kTop, {0, 0}, {640, 107});
     Panel(header, Color{0.14f, 0.16f, 0.22f, 1});
-    engine::Text* nick = Label("Nick", b, kTopLeft, {110, -14}, {300, 30}, "", 22, engine::TextAnchor::MiddleLeft);
+    engine::Text* nick =
+        engine::UI::CreateLabel("Nick", b, kTopLeft, {110, -14}, {300, 30}, "", 22, engine::TextAnchor::MiddleLeft);
     GameObject* flag = Widget("Flag", b, kTopLeft, {20, -14}, {60, 40});
     auto* flagImg = Panel(flag, Color::white(), "flag_empty");
     GameObject* rankImg = Widget("RankImage", b, kTopRight, {-20, -14}, {80, 80});
     auto* rankImage = Panel(rankImg, Color::white());
-    engine::Text* rankLabel = Label("RankText", b, kTopRight, {-110, -50}, {320, 30}, "", 20,
-                                    engine::TextAnchor::MiddleRight);
-    engine::Text* score = Label("Score", b, kCenter, {0, 90}, {400, 70}, "0", 56);
-    engine::Text* best = Label("BestScore", b, kCenter, {0, 40}, {400, 30}, "BEST SCORE : 0", 20);
-    engine::Text* time = Label("Time", b, kCenter, {0, 8}, {400, 30}, "time: 00:00.000", 20);
-    engine::Text* coin = Label("Coin", b, kCenter, {-90, -28}, {180, 30}, "+0 zp", 20, engine::TextAnchor::MiddleCenter,
-                               Color{1, 0.85f, 0.2f, 1});
-    engine::Text* coinTotal = Label("CoinTotal", b, kCenter, {90, -28}, {180, 30}, "0", 20,
-                                    engine::TextAnchor::MiddleCenter, Color{1, 0.85f, 0.2f, 1});
+    engine::Text* rankLabel = engine::UI::CreateLabel("RankText", b, kTopRight, {-110, -50}, {320, 30}, "", 20,
+                                                      engine::TextAnchor::MiddleRight);
+    engine::Text* score = engine::UI::CreateLabel("Score", b, kCenter, {0, 90}, {400, 70}, "0", 56);
+    engine::Text* best = engine::UI::CreateLabel("BestScore", b, kCenter, {0, 40}, {400, 30}, "BEST SCORE : 0", 20);
+    engine::Text* time = engine::UI::CreateLabel("Time", b, kCenter, {0, 8}, {400, 30}, "time: 00:00.000", 20);
+    engine::Text* coin = engine::UI::CreateLabel("Coin", b, kCenter, {-90, -28}, {180, 30}, "+0 zp", 20,
+                                                 engine::TextAnchor::MiddleCenter, Color{1, 0.85f, 0.2f, 1});
+    engine::Text* coinTotal = engine::UI::CreateLabel("CoinTotal", b, kCenter, {90, -28}, {180, 30}, "0", 20,
+                                                      engine::TextAnchor::MiddleCenter, Color{1, 0.85f, 0.2f, 1});
     GameObject* newRankRow = Widget("PanelNewRank", b, kCenter, {0, -62}, {400, 30}, false);
-    Label("Text", &newRankRow->transform(), kCenter, {0, 0}, {400, 30}, "NEW RANK!", 22, engine::TextAnchor::MiddleCenter,
-          Color{0.3f, 1, 0.4f, 1});
+    engine::UI::CreateLabel("Text", &newRankRow->transform(), kCenter, {0, 0}, {400, 30}, "NEW RANK!", 22,
+                            engine::TextAnchor::MiddleCenter, Color{0.3f, 1, 0.4f, 1});
     auto* newRankAnim = newRankRow->AddComponent<engine::Animator>();
     newRankAnim->controller(NewRankController());
 
     GameObject* ranking = Widget("RankingBox", b, kTopLeft, {20, -60}, {260, 40});
-    engine::Text* bestTimeLbl = Label("LblBestTime", &ranking->transform(), kTopLeft, {0, 0}, {120, 20}, "best time", 14,
-                                      engine::TextAnchor::MiddleLeft);
-    engine::Text* bestTime = Label("BestTime", &ranking->transform(), kTopLeft, {120, 0}, {140, 20}, "", 14,
-                                   engine::TextAnchor::MiddleLeft);
-    engine::Text* rankingText = Label("Ranking", &ranking->transform(), kTopLeft, {0, -20}, {260, 20}, "", 14,
-                                      engine::TextAnchor::MiddleLeft);
+    engine::Text* bestTimeLbl = engine::UI::CreateLabel("LblBestTime", &ranking->transform(), kTopLeft, {0, 0},
+                                                        {120, 20}, "best time", 14, engine::TextAnchor::MiddleLeft);
+    engine::Text* bestTime = engine::UI::CreateLabel("BestTime", &ranking->transform(), kTopLeft, {120, 0}, {140, 20},
+                                                     "", 14, engine::TextAnchor::MiddleLeft);
+    engine::Text* rankingText = engine::UI::CreateLabel("Ranking", &ranking->transform(), kTopLeft, {0, -20}, {260, 20},
+                                                        "", 14, engine::TextAnchor::MiddleLeft);
 
     GameObject* buttons = Widget("ScoreboardButtons", b, kBottom, {0, 0}, {640, 80}, false);
     Transform* bt = &buttons->transform();

@@ -18,6 +18,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIEvent.h"
 
 namespace engine {
@@ -102,6 +103,14 @@ public:
     static void RegisterContent();
     static GameObject* CreateCanvas(const std::string& name, int sortingOrder = 0, Transform* parent = nullptr);
     static GameObject* CreateWidget(const std::string& name, Transform* parent, Rect anchoredRect = {0, 0, 100, 100});
+    // A widget pinned to one anchor point of its parent (fractions), its pivot on that point, at
+    // `pos` from it with `size` (canvas units): how code-built screens place their parts.
+    static GameObject* CreateAnchored(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos,
+                                      Vector2 size, bool active = true);
+    // A text that takes no clicks, placed like CreateAnchored.
+    static Text* CreateLabel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                             const std::string& text, float fontSize, TextAnchor align = TextAnchor::MiddleCenter,
+                             Color color = Color::white());
 
     // Hooks the interface into the frame (idempotent; the calls above do it on first use).
     static void Install();

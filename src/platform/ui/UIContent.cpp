@@ -408,6 +408,27 @@ GameObject* UI::CreateCanvas(const std::string& name, int sortingOrder, Transfor
     return go;
 }
 
+GameObject* UI::CreateAnchored(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                               bool active) {
+    GameObject* go = CreateWidget(name, parent, {pos.x, pos.y, size.x, size.y});
+    RectTransform& rt = RectOf(*go);
+    rt.SetAnchors(anchor, anchor);
+    rt.pivot(anchor);
+    if (!active) go->SetActive(false);
+    return go;
+}
+
+Text* UI::CreateLabel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                      const std::string& text, float fontSize, TextAnchor align, Color color) {
+    auto* t = CreateAnchored(name, parent, anchor, pos, size)->AddComponent<Text>();
+    t->text(text);
+    t->fontSize(fontSize);
+    t->alignment(align);
+    t->color(color);
+    t->raycastTarget(false);
+    return t;
+}
+
 GameObject* UI::CreateWidget(const std::string& name, Transform* parent, Rect r) {
     GameObject* go = GameObject::Create(name, parent);
     RectTransform& rt = RectOf(*go);
