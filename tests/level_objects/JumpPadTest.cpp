@@ -132,4 +132,14 @@ TEST_F(JumpPad, WithoutAModeManagerTheLaunchStillHappens) {
     EXPECT_TRUE(Log::Contains("no mode manager registered"));
 }
 
+TEST_F(JumpPad, ThePushIgnoresTheBodysMass) {
+    Pad(20.0f);
+    GameObject* player = PlayerBody({0, 0.6f, 0});
+    player->GetComponent<BoxCollider>()->friction(0);
+    BodyOf(player)->mass(10.0f);
+    ASSERT_TRUE(StepUntilLaunch());
+    Step();
+    EXPECT_NEAR(BodyOf(player)->velocity().y, 0.2f + 20.0f - kG, 0.02f);
+}
+
 }  // namespace lotest

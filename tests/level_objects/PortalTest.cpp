@@ -1,4 +1,5 @@
 // Surf portals: the exit mapping, the carry through a portal, and the slow motion wearing off.
+#include <algorithm>
 #include <set>
 
 #include "LevelObjectsFixture.h"
@@ -213,6 +214,27 @@ TEST_F(PortalTest, LeavingTheSceneInSlowMotionRestoresTheTimeScale) {
     Frames60(1);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_TRUE(GameState::portalManager.empty());
+}
+
+TEST_F(PortalTest, SlowMotionRecoveryFollowsItsBlendAndEndsAbove095) {
+    // Each frame (1/60 s real, scaled by the time scale) moves the scale toward 1 by 2 x frame
+    // time; the first value above 0.95 becomes exactly 1.
+    EnterPortal();
+    ASSERT_FLOAT_EQ(Time::timeScale(), 0.3f);
+    bool ended = false;
+    for (int f = 0; f < 600 && !ended; ++f) {
+        const float prev = Time::timeScale();
+        const float blended = prev + (1.0f - prev) * std::min(1.0f, 2.0f * (1.0f / 60.0f) * prev);
+        Frames60(1);
+        SCOPED_TRACE(f);
+        if (blended > 0.95f) {
+            EXPECT_EQ(Time::timeScale(), 1.0f);
+            ended = true;
+        } else {
+            ASSERT_NEAR(Time::timeScale(), blended, 2e-5f);
+        }
+    }
+    EXPECT_TRUE(ended);
 }
 
 }  // namespace lotest

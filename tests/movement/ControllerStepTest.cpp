@@ -402,3 +402,84 @@ TEST_F(ControllerStep, StatisticsAccumulate) {
     EXPECT_FLOAT_EQ(c.total_frame, 0.0f);
     EXPECT_FLOAT_EQ(c.max_speed, 0.0f);
 }
+
+// --- the numbers of the rules -----------------------------------------------------------------
+
+TEST_F(ControllerStep, EachForwardCapActsJustAboveItsValue) {
+    // Starts just above each cap: a cap that moved up by a little would let these through.
+    Airborne();
+    auto& c = player();
+    GameState::OyunMode = zelto::OyunMode::Surf;
+    record().fwd = true;
+    c.SurfMaxHiz = 25;
+    c.Don180MaxHiz = 10;
+    c.SurfSlideMaxSpeed = 14;
+    struct Case {
+        const char* name;
+        bool active180, sliding;
+        float from, want;
+    };
+    const Case cases[] = {
+        {"surf cap, just above", false, false, 25.5f, 25.0f}, {"surf cap, below: untouched", false, false, 24.0f, 24.0f},
+        {"180 cap, just above", true, false, 11.0f, 10.0f},   {"180 flag off: no 180 cap", false, false, 11.0f, 11.0f},
+        {"slide cap, just above", false, true, 15.0f, 14.0f}, {"not sliding: no slide cap", false, false, 15.0f, 15.0f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.active180 = k.active180;
+        GameState::SurfSliding = k.sliding;
+        EXPECT_NEAR(StepFrom({0, 0, k.from}).z, k.want, 1e-3f);
+    }
+}
+
+TEST_F(ControllerStep, StandingStillZeroesBeforeTheJumpGate) {
+    // No forward input on the ground at up to 2 m/s: the velocity is zeroed before the jump is
+    // looked at, so a slow drift that still rises a little (0.5 m/s up) can jump; above 2 m/s the
+    // same rise keeps the jump back.
+    int jumps = 0;
+    player().JumpEvent.Add([&](engine::Object*) { ++jumps; });
+    struct Case {
+        const char* name;
+        Vector3 from;
+        int jumps;
+    };
+    const Case cases[] = {{"1.5 m/s drift, rising: zeroed, jumps", {1.2f, 0.5f, 0.9f}, 1},
+                          {"2.5 m/s drift, rising: no jump", {1.5f, 0.5f, 2.0f}, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        body().position({0, 1, 0});
+        Settle();
+        player().m_Jumping = false;
+        player().m_Jump = true;
+        jumps = 0;
+        StepFrom(k.from);
+        EXPECT_EQ(jumps, k.jumps);
+    }
+}
+
+TEST_F(ControllerStep, AJumpTakenWhileStillFallingClimbsAsFromRest) {
+    // The vertical velocity is zeroed before the impulse: a landing step at -1 m/s climbs the same.
+    record().fwd = true;
+    player().m_Jump = true;  // as the frame step leaves it while jump is held
+    const Vector3 v = StepFrom({0, -1.0f, 3.0f});
+    ASSERT_TRUE(player().Jumping());
+    EXPECT_NEAR(v.y, 3.0f - 9.81f * 0.02f, 0.05f);
+}
+
+TEST_F(ControllerStep, SleepNeedsAStandstillNotJustASlowSlide) {
+    // Without input a slide above 2 m/s is braked, not put to rest; at or below 2 it stops and
+    // sleeps. The sleep threshold (1.5) itself cannot be seen: below 2 m/s the velocity is already 0.
+    struct Case {
+        const char* name;
+        Vector3 from;
+        bool sleeps;
+    };
+    const Case cases[] = {{"2.2 m/s: braked, awake", {0, 0, 2.2f}, false}, {"1.9 m/s: stopped, asleep", {0, 0, 1.9f}, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        body().position({0, 1, 0});
+        Settle();
+        StepFrom(k.from);
+        EXPECT_EQ(body().IsSleeping(), k.sleeps);
+    }
+}

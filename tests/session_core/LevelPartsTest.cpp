@@ -401,6 +401,104 @@ TEST_F(LevelParts, LocalBodyAnimationPrefersTheGroundRay) {
     EXPECT_TRUE(tps->anim->GetBool("isIdle"));
 }
 
+TEST_F(LevelParts, LocalBodyAnimationRuleTable) {
+    // The model stands 0.5 above the ground (the ray finds it within 1.1) or 3 above (it does not).
+    RegisterMap("gameHighline", MapSpec{.extra = [] {
+        GameObject* model = GameObject::Create("MapTpsModel");
+        model->transform().position({20, 0.5f, 20});
+        model->AddComponent<Animator>()->controller(BodyController());
+        model->AddComponent<zelto::TpsGroundCheck>();
+    }});
+    EnterGame();
+    auto* tps = GameObject::Find("MapTpsModel")->GetComponent<zelto::TpsGroundCheck>();
+    zelto::RigidbodyFirstPersonController& c = *GameState::playerRigidBody;
+    struct Case {
+        const char* name;
+        float height;
+        bool grounded, jumping, jumpRequested, surf;
+        float mag, mag2, inputY;
+        bool running, jumpingOut;
+        float speed;
+    };
+    const Case cases[] = {
+        {"ray, grounded, running", 0.5f, true, false, false, false, 8, 0, 1, true, false, 1.2f},
+        {"ray, standing: not running", 0.5f, true, false, false, false, 0, 0, 1, false, false, 0.0f},
+        {"no ray, a jump requested", 3.0f, true, false, true, false, 8, 0, 1, false, true, 1.2f},
+        {"no ray, airborne", 3.0f, false, false, false, false, 8, 0, 1, false, true, 1.2f},
+        {"ray beats the controller's jump", 0.5f, false, true, false, false, 8, 0, 1, true, false, 1.2f},
+        {"no ray, grounded, nudging: runs at the nudge's speed", 3.0f, true, false, false, false, 0, 0.1f, 1, true, false, 1.0f},
+        {"no ray, airborne, nudging: no run", 3.0f, false, false, false, false, 0, 0.1f, 1, false, true, 1.0f},
+        {"no forward input: speed stays positive", 0.5f, true, false, false, false, 8, 0, 0, true, false, 1.2f},
+        {"back held: negative speed", 0.5f, true, false, false, false, 8, 0, -1, true, false, -1.2f},
+        {"surf: jumping follows the ground flag", 0.5f, false, true, false, true, 8, 0, 1, true, true, 1.2f},
+        {"surf, grounded: not jumping", 0.5f, true, true, false, true, 8, 0, 1, true, false, 1.2f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        tps->transform().position({20, k.height, 20});
+        c.m_IsGrounded = k.grounded;
+        c.m_Jumping = k.jumping;
+        c.m_Jump = k.jumpRequested;
+        c.mag = k.mag;
+        c.mag2 = k.mag2;
+        c.input_y = k.inputY;
+        GameState::b_SurfModeAnim = k.surf;
+        tps->Update();
+        EXPECT_EQ(tps->anim->GetBool("isSurfMode"), k.surf);
+        EXPECT_EQ(tps->anim->GetBool("isRunning"), k.running);
+        EXPECT_EQ(tps->anim->GetBool("isIdle"), !k.running);
+        EXPECT_EQ(tps->anim->GetBool("isJumping"), k.jumpingOut);
+        EXPECT_NEAR(tps->anim->GetFloat("speed"), k.speed, 1e-4f);
+    }
+    GameState::b_SurfModeAnim = false;
+}
+
+TEST_F(LevelParts, RemoteBodyAnimationRuleTable) {
+    RegisterMap("gameHighline", MapSpec{.extra = [] {
+        GameObject* model = GameObject::Create("RemoteModel");
+        model->transform().position({20, 0.5f, 20});
+        model->AddComponent<Animator>()->controller(BodyController());
+        model->AddComponent<zelto::MpGroundCheck>();
+    }});
+    EnterGame();
+    auto* mp = GameObject::Find("RemoteModel")->GetComponent<zelto::MpGroundCheck>();
+    auto* anim = mp->anim.get();
+    ASSERT_NE(anim, nullptr);
+    // One update's movement in world (position) and in the parent's frame (local position); the
+    // model faces +z. On a platform the two differ.
+    struct Case {
+        const char* name;
+        float dWorldZ, dLocalZ;
+        bool idle, running;
+        float speed;
+    };
+    const Case cases[] = {
+        {"creeping below 0.01: idle", 0.005f, 0.005f, true, false, 0.005f * 7.5f},
+        {"forward", 0.2f, 0.2f, false, true, 1.5f},
+        {"backwards: negative", -0.2f, -0.2f, false, true, -1.5f},
+        {"carried by a platform, standing on it: idle", 0.3f, 0.0f, true, false, 0.0f},
+        {"the smaller movement counts", 0.02f, 0.3f, false, true, 0.15f},
+        {"the sign follows the local movement", -0.3f, 0.2f, false, true, 1.5f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        mp->SetPosition(20, 0.5f, 20);
+        mp->SetLocalPosition(1, 0.5f, 1);
+        mp->SetPosition(20, 0.5f, 20 + k.dWorldZ);
+        mp->SetLocalPosition(1, 0.5f, 1 + k.dLocalZ);
+        mp->Update();
+        EXPECT_EQ(anim->GetBool("isIdle"), k.idle);
+        EXPECT_EQ(anim->GetBool("isRunning"), k.running);
+        EXPECT_FALSE(anim->GetBool("isJumping"));
+        EXPECT_NEAR(anim->GetFloat("speed"), k.speed, 1e-3f);
+    }
+    // 3 above the ground: the ray (10 long) hits, but beyond 1.1: airborne.
+    mp->transform().position({20, 3.0f, 20});
+    mp->Update();
+    EXPECT_TRUE(anim->GetBool("isJumping"));
+    EXPECT_FALSE(anim->GetBool("isRunning"));
+}
+
 }  // namespace sessiontest
 
 namespace sessiontest {
