@@ -18,31 +18,6 @@ int Hex(char c) {
 }
 }  // namespace
 
-bool JsonTooDeep(std::string_view s, size_t maxDepth, size_t* where) {
-    size_t opens = 0;
-    for (char c : s) opens += (c == '[' || c == '{');
-    if (opens <= maxDepth) return false;
-    size_t depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) {
-                if (where) *where = i;
-                return true;
-            }
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
-}
-
 bool ReadVector3(const Json& j, Vector3& out) {
     float v[3];
     if (!Nums(j, 3, 3, v)) return false;
