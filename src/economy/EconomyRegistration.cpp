@@ -104,4 +104,13 @@ void RegisterEconomyTrace() {
     engine::Runner::AddTracePrefix("kutu.", KutuField);
 }
 
+void ResetEconomyForTests() {
+    InventoryHelpers::ItemBilgi.reset();
+    InventoryHelpers::debug = false;
+    KutuAcManager::i.reset();
+    KutuAcManager::BoostCaseTimerTarget = 3600;
+    KutuBicakSahneManager::i.reset();
+    RewardedAdsManagerKutu::i.reset();
+}
+
 }  // namespace zelto

@@ -10,4 +10,8 @@ void RegisterEconomy();
 // opening, opened, cells, viewer, cesit, sound, say_sn, toplam_bicak, toplam_coin, toplam_glove.
 void RegisterEconomyTrace();
 
+// The economy's statics back at process start (the catalogue slot, the managers' handles, the
+// boost-case target), for test fixtures.
+void ResetEconomyForTests();
+
 }  // namespace zelto

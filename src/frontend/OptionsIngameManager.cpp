@@ -356,4 +356,10 @@ void OptionsIngameManager::ShowPictures() {
         avatarImage->sprite(avatarImages[static_cast<size_t>(avatarShown_)]);
 }
 
+void OptionsIngameManager::ResetForTests() {
+    i.reset();
+    tps_button_disabled = true;
+    hooks() = Hooks{};
+}
+
 }  // namespace zelto

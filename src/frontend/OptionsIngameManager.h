@@ -31,6 +31,8 @@ public:
     static inline engine::Handle<OptionsIngameManager> i;
     // The first/third-person view button is hidden unless the remote configuration allows it.
     static inline bool tps_button_disabled = true;
+    // The handle, the switch and the hooks back at process start, for test fixtures.
+    static void ResetForTests();
 
     // Slider ranges of this build (docs/frontend.md).
     static constexpr float SensMin = 0.1f, SensMax = 5.0f;

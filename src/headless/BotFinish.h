@@ -86,4 +86,8 @@ private:
 // scenario action's "seconds" limits it; "target" names the map whose route to follow.
 void RegisterBots();
 
+// The bots' statics back at process start (the learnt routes, the last outcome), for test
+// fixtures.
+void ResetHeadlessForTests();
+
 }  // namespace zelto

@@ -1,4 +1,5 @@
 #include "headless/BotFinish.h"
+#include "headless/BotRoute.h"
 #include "persistence/Prefs.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -19,6 +20,11 @@ void RegisterBots() {
                                  "set \"prefs\": {\"opt_sens\": 1.0} in the scenario");
         BotFinish::Launch(engine::Runner::Input(), o);
     });
+}
+
+void ResetHeadlessForTests() {
+    BotRoutes::Forget();
+    BotFinish::Last() = {};
 }
 
 }  // namespace zelto

@@ -142,4 +142,19 @@ void RegisterMovementContent() {
     ComponentRegistry::Register("LevelFizik", MakeLevelFizik);
 }
 
+void ResetMovementForTests() {
+    InputManager::i.reset();
+    SplitTouchControl::i.reset();
+    ButonManager::i.reset();
+    ButonManager::hooks() = ButonManager::Hooks{};
+    ControlTypesManager::i.reset();
+    ControlTypesManager::HideOnScreen = false;
+    TouchDebug::i.reset();
+    TouchDebug::DebugActive = false;
+    BtnInterp::localInterp = true;
+    BtnInterp::interp = &BtnInterp::localInterp;
+    LevelFizik::MaxHizYDisabled = false;
+    RigidbodyFirstPersonController::analog_bunny_mult = 1.5f;
+}
+
 }  // namespace zelto

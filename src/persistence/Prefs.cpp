@@ -6,6 +6,7 @@
 #include <random>
 
 #include "persistence/CachedPrefs.h"
+#include "persistence/Kullanici.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "shared/GameState.h"
@@ -212,6 +213,11 @@ void Prefs::FullReset() {
     CachedPrefs::ResetPrefCache();
     // The control scheme mirror follows the store at once, so the controller sees the default.
     ControlType();
+}
+
+void Prefs::ResetForTests() {
+    GuidBytes = nullptr;
+    Kullanici::KayitTarihi.clear();
 }
 
 }  // namespace zelto

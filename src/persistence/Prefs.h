@@ -92,6 +92,10 @@ public:
     // Where those bytes come from: the operating system's entropy, never the seedable game random
     // source (a fixed seed would give every install the same identifier). Tests may set it.
     static inline std::function<std::array<uint8_t, 16>()> GuidBytes;
+
+    // The persistence folder's statics back at process start (GuidBytes, the registration date),
+    // for test fixtures. HintShownReset stays: the tutorial's registration wires it once.
+    static void ResetForTests();
     static std::string GuidSub();  // its first 12 characters
     static std::string SelectedFlag();
     static void SelectedFlag(std::string_view value);

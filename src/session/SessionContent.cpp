@@ -122,4 +122,12 @@ void RegisterSessionTrace(engine::Runner&) {
     });
 }
 
+void ResetSessionForTests() {
+    GameManager::Links() = SessionLinks{};
+    GameManagerHelpers::editorFixTried = false;
+    MinimapManager::i.reset();
+    MinimapManager::pictureRenderer = nullptr;
+    ScoreBoardManager::i.reset();
+}
+
 }  // namespace zelto

@@ -20,4 +20,8 @@ void RegisterSessionTrace(engine::Runner& runner);
 // the selection on top.
 void BuildGame2Scene(engine::Scene& scene);
 
+// The session's statics back at process start (the session links, the minimap and scoreboard
+// handles, the minimap's picture hook, the editor-start flag), for test fixtures.
+void ResetSessionForTests();
+
 }  // namespace zelto

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "shared/GameUtils.h"
 #include "shared/HaritaBilgi.h"
 #include "shared/MapCatalogue.h"
 #include "platform/core/Log.h"
@@ -218,6 +219,91 @@ std::optional<MapIsimInfoResult> GameState::MapIsimInfo(std::string_view mapisim
     engine::Log::Warning("idx: " + std::to_string(r.idx));
     engine::Log::Warning("seviye: " + EnumToString(r.seviye));
     return r;
+}
+
+void GameState::ResetForTests() {
+    OyunMode = zelto::OyunMode::Casual;
+    ParkourMap = zelto::ParkourMap::Survival;
+    InfiniteMap = zelto::InfiniteMap::Lava;
+    SpeedrunMap = zelto::SpeedrunMap::Go;
+    mapIdx = 12;
+    OyunSeviye = zelto::OyunSeviye::Normal;
+    randomMap = false;
+    KutuCesidi = zelto::KutuCesidi::Booster;
+    downRandomSky = -1;
+    ScoreboardRandom = false;
+
+    gameStarted = false;
+    b_levelTamamlandi = false;
+    b_casualBaslangicAyarlandi = false;
+    scoreBoardRewarded = false;
+    Paused = false;
+    DieOnLevelComplete = false;
+    TapMode = false;
+    SurfSliding = false;
+    LastPlane.clear();
+    b_SurfModeAnim = false;
+    b_SurfModeFizik = false;
+    ControlTypeCache = zelto::ControlTypes::SplitTouch;
+
+    JumpForceCarpan = 1.0f;
+    JumpForceKolaylastir = 1.0f;
+    JumpForceKolaylastirPuan = 5000;
+    BoostEnabled = false;
+    BoostTime = 600;
+    BoostFactor = 3.0f;
+    ActiveBoost = 0.0f;
+    ExtraCaseEnabled = true;
+    ExtraCaseCount = 3;
+    ExtraCaseTime = 60;
+    reklam_sayac = 60;
+    reklam_beklendi = false;
+    reklam_id.clear();
+    ChartboostGosterimOran = 0.1f;
+    ScoreboardReklamBekle = 0.1f;
+    AdShowSession = 0;
+    AdCallbackSession = 0;
+
+    ServerURL = "ws://127.0.0.1:8888/socket.io/?EIO=4&transport=websocket";
+    ServerName = "__ServerName__";
+    ServerRoom = 1;
+    GameServers.clear();
+    SocketStatsUrl = "ws://127.0.0.1:3333/socket.io/?EIO=4&transport=websocket";
+    SocketStatsEnabled = false;
+    SocketStatsFreq = 1.0f;
+    ServerNick = "Player00000";
+    ServerScore = 0;
+    maxplayer = 16;
+    dictMapOnline.clear();
+    totalOnline = 0;
+    ServerTime = 0.0;
+    ServerTimeChecked = 0.0f;
+    installerName = "-";
+
+    gameManagerSingle.reset();
+    GameManager.reset();
+    playerRigidBody.reset();
+    mainMenuManager.reset();
+    mainMenuMusic.reset();
+    haritaBilgi.reset();
+    LoadingManager.reset();
+    MPManager.reset();
+    portalManager.reset();
+    kutuManager.reset();
+    luckyWheelManager.reset();
+    ChartBoostManagerWheel.reset();
+    btnShareShowcase.reset();
+    OptionsInGame_.reset();
+    ReklamInterstitial_.reset();
+    ChartBoostManager_.reset();
+    DebugLogHandler_.reset();
+    Json_.reset();
+
+    ActiveSceneName = nullptr;
+    OperatingSystem = nullptr;
+    OfferWallNubrelInstalled = nullptr;
+
+    GameUtils::NowOverride = nullptr;
 }
 
 }  // namespace zelto

@@ -185,6 +185,10 @@ public:
     static bool NubrelInstalled22();
     static void NubrelInstalled22(bool value);
 
+    // Every member back to its value at process start, and the clock override of GameUtils: test
+    // fixtures call it between tests (the program never does).
+    static void ResetForTests();
+
     // --- Server map names ------------------------------------------------------------------------
     // The room name of the current selection.
     static std::string ServerMapIsimGetir();

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/ChildProcess.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,16 +23,8 @@ struct Result {
 };
 
 Result RunZelto(const std::string& args) {
-    std::string cmd = std::string(ZELTO_BIN) + " " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    zelto::test::CommandResult c = zelto::test::RunCommand(std::string(ZELTO_BIN) + " " + args);
+    return {c.code, c.output};
 }
 
 class HeadlessCli : public ::testing::Test {

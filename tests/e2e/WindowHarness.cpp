@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/ChildProcess.h"
+
 namespace zelto::e2e {
 namespace fs = std::filesystem;
 using engine::Json;
@@ -24,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-bool Installed(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool Installed(const char* tool) { return test::RunCommand(std::string("command -v ") + tool).code == 0; }
 
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -39,15 +41,9 @@ std::string Tail(const std::string& text, size_t maxChars) {
 
 // Runs a shell command; returns its exit code and appends its output to `out`.
 int Run(const std::string& cmd, std::string* out = nullptr) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    std::string text;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    int st = pclose(p);
-    if (out) *out += text;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    test::CommandResult r = test::RunCommand(cmd, test::Seconds(60));
+    if (out) *out += r.output;
+    return r.code;
 }
 
 // Ends a child we started: politely, then for good.

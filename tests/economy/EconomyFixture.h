@@ -1,6 +1,6 @@
 #pragma once
-// Each test starts on an empty in-memory store with a fixed seed, no registered catalogue and the
-// case selection back at its default; MiniKatalog() is a small catalogue whose prices and weights
+// Each test starts on an empty in-memory store with a fixed seed, the game's statics at their
+// start-up values and the knife case selected; MiniKatalog() is a small catalogue whose prices and weights
 // the tests can reason about.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "shared/GameState.h"
+#include "support/GameFixture.h"
 
 namespace economytest {
 
@@ -62,25 +63,14 @@ inline zelto::ItemBilgiData MiniKatalog() {
     return k;
 }
 
-class EconomyFixture : public ::testing::Test {
+class EconomyFixture : public zelto::test::GameFixture {
 protected:
+    EconomyFixture() : GameFixture({.seed = 20240611}) {}
     void SetUp() override {
-        engine::Preferences::Use(std::make_unique<engine::MemoryPreferenceStore>());
-        engine::Log::StartCapture();
-        engine::Log::ClearCaptured();
-        engine::Log::Console(false);
-        engine::Random::Seed(20240611);
+        GameFixture::SetUp();
         zelto::GameState::KutuCesidi = zelto::KutuCesidi::Knife;
-        zelto::GameState::OfferWallNubrelInstalled = nullptr;
-        zelto::GameState::ExtraCaseEnabled = true;
-        zelto::GameState::ExtraCaseCount = 3;
-        zelto::GameState::ExtraCaseTime = 60;
         katalog = std::make_unique<zelto::ItemBilgi>(MiniKatalog());
         zelto::InventoryHelpers::ItemBilgi = katalog.get();
-    }
-    void TearDown() override {
-        zelto::InventoryHelpers::ItemBilgi.reset();
-        zelto::GameState::OfferWallNubrelInstalled = nullptr;
     }
 
     static engine::PreferenceStore& store() { return engine::Preferences::Store(); }

@@ -1,6 +1,5 @@
 #include "GoldenFixture.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,8 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
+
+#include "support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -48,16 +49,11 @@ RunResult RunBinary(const std::string& scenarioPath) {
     static std::atomic<int> counter{0};
     const fs::path trace = fs::temp_directory_path() /
                            ("zelto-golden-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".jsonl");
-    const std::string cmd = std::string(ZELTO_BIN) + " --headless --scenario '" + scenarioPath + "' --trace '" +
-                            trace.string() + "' 2>&1";
+    const zelto::test::CommandResult c = zelto::test::RunCommand(
+        std::string(ZELTO_BIN) + " --headless --scenario '" + scenarioPath + "' --trace '" + trace.string() + "'");
     RunResult r;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-        const int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    r.code = c.code;
+    r.output = c.output;
     r.lines = ReadLines(trace.string());
     std::error_code ec;
     fs::remove(trace, ec);

@@ -25,47 +25,12 @@ namespace lotest {
 using namespace engine;
 using zelto::GameState;
 
-namespace {
-void ResetGlobals() {
-    GameState::playerRigidBody.reset();
-    GameState::GameManager.reset();
-    GameState::gameManagerSingle.reset();
-    GameState::portalManager.reset();
-    GameState::haritaBilgi.reset();
-    GameState::DieOnLevelComplete = false;
-    GameState::Paused = false;
-    GameState::mapIdx = 12;
-    GameState::downRandomSky = -1;
-    GameState::OyunMode = zelto::OyunMode::Casual;
-    zelto::TrapManager::i.reset();
-    zelto::LevelFizik::MaxHizYDisabled = false;
-    zelto::LevelLinks() = {};
-    zelto::GameManager::Links().sendLevelComplete = nullptr;
-    Time::timeScale(1.0f);
-}
-}  // namespace
+void LevelObjectsTest::RegisterContent() { zelto::RegisterLevelObjectContent(); }
 
 void LevelObjectsTest::SetUp() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    Log::Console(false);
-    Log::StartCapture();
-    Log::ClearCaptured();
-    Preferences::Use(std::make_unique<MemoryPreferenceStore>());
-    Physics::Install();
-    Physics::RegisterContent();
-    RegisterMediaComponents();
-    zelto::RegisterLevelObjectContent();
-    Random::Seed(1234);
-    ResetGlobals();
+    GameFixture::SetUp();
     SceneManager::Register("test", [](Scene&) {});
     SceneManager::LoadSceneImmediate("test");
-}
-
-void LevelObjectsTest::TearDown() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    ResetGlobals();
 }
 
 void LevelObjectsTest::Step(int n) {

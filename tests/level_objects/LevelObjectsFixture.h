@@ -15,6 +15,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Math.h"
 #include "shared/IGameManager.h"
+#include "support/GameFixture.h"
 
 namespace engine {
 class Rigidbody;
@@ -54,10 +55,11 @@ public:
     const std::vector<engine::Handle<engine::GameObject>>& SurfHaritaListesi() const override { return maps; }
 };
 
-class LevelObjectsTest : public ::testing::Test {
+class LevelObjectsTest : public zelto::test::GameFixture {
 protected:
+    LevelObjectsTest() : GameFixture({.physics = true, .media = true, .seed = 1234}) {}
     void SetUp() override;
-    void TearDown() override;
+    void RegisterContent() override;
 
 public:
     // Fixed-step frames (0.02 s) and 60 fps frames.

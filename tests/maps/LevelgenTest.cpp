@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
+
+#include "support/ChildProcess.h"
 
 namespace mapstest {
 namespace fs = std::filesystem;
@@ -22,15 +23,8 @@ struct Result {
 };
 
 Result Levelgen(const std::string& args) {
-    Result r;
-    const std::string cmd = std::string(ZELTO_LEVELGEN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    zelto::test::CommandResult c = zelto::test::RunCommand(std::string(ZELTO_LEVELGEN) + " " + args);
+    return {c.code, c.output};
 }
 
 std::string Read(const fs::path& p) {

@@ -79,65 +79,15 @@ std::vector<MapRun> AllRuns() {
     return runs;
 }
 
-void MapsFixture::SetUp() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    Log::Console(false);
-    Log::StartCapture();
-    Log::ClearCaptured();
-    Log::Enabled(true);
-    Preferences::Use(std::make_unique<MemoryPreferenceStore>());
-    Physics::Install();
-    Physics::RegisterContent();
-    UI::RegisterContent();
-    RegisterMediaComponents();
+MapsFixture::MapsFixture()
+    : GameFixture({.physics = true, .ui = true, .media = true, .input = true, .contentScenes = true, .seed = 1}) {}
+
+void MapsFixture::RegisterContent() {
     zelto::RegisterMovementContent();
     zelto::RegisterSessionContent();
     zelto::RegisterLevelObjectContent();
     zelto::RegisterModeContent();
-    Input::Install();
-    Input::ClearSources();
-    Input::IsMobilePlatform(false);
-    Input::IsEditor(false);
-    Screen::Set(1280, 720, 96.0f);
-    Time::timeScale(1.0f);
-    Random::Seed(1);
-
-    GameState::OyunMode = zelto::OyunMode::Parkour;
-    GameState::ParkourMap = zelto::ParkourMap::Highline;
-    GameState::mapIdx = 0;
-    GameState::OyunSeviye = zelto::OyunSeviye::Normal;
-    GameState::randomMap = false;
-    GameState::downRandomSky = -1;
-    GameState::gameStarted = false;
-    GameState::b_levelTamamlandi = false;
-    GameState::b_casualBaslangicAyarlandi = false;
-    GameState::scoreBoardRewarded = false;
-    GameState::DieOnLevelComplete = false;
-    GameState::TapMode = false;
-    GameState::SurfSliding = false;
-    GameState::ActiveBoost = 1.0f;
-    GameState::reklam_beklendi = false;
-    GameState::GameManager.reset();
-    GameState::gameManagerSingle.reset();
-    GameState::ReklamInterstitial(nullptr);
-    GameState::OptionsInGame(nullptr);
-    zelto::LevelFizik::MaxHizYDisabled = false;
-    zelto::ScoreCollision::LastTrigger.reset();
-    zelto::LevelSonu::KaydedilenPuan = 0;
-    zelto::DeathControlPanel::last_DeathTimes.clear();
-    zelto::GameManagerHelpers::editorFixTried = false;
-    zelto::GameManager::Links() = zelto::SessionLinks{};
-    zelto::ButonManager::hooks() = zelto::ButonManager::Hooks{};
-    zelto::TutorialCollusion::LastTrigger.reset();
-    zelto::TutorialHintManager::hintShown = true;
-    zelto::Prefs::ServerNick("Tester");
-
     SceneManager::Register("game2", [](Scene& s) { zelto::BuildGame2Scene(s); });
-    SceneManager::SetFallback([](const std::string& name) -> SceneManager::Builder {
-        if (!SceneLoader::HasSceneFile(name)) return {};
-        return [name](Scene& s) { SceneLoader::LoadFile(s, SceneLoader::ContentPath("scenes/" + name + ".json")); };
-    });
     auto& h = Runner::Hooks();
     h.setState = [](const std::string& k, const Json& v, std::string& err) { return zelto::StateBinding::Set(k, v, err); };
     h.summaryState = [] { return zelto::StateBinding::Summary(); };
@@ -147,19 +97,12 @@ void MapsFixture::SetUp() {
     zelto::RegisterSessionTrace(runner);
     zelto::RegisterMovementTrace(runner);
     zelto::RegisterBots();
-    zelto::BotRoutes::Forget();
-    zelto::BotFinish::Last() = {};
 }
 
-void MapsFixture::TearDown() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    SceneManager::SetFallback({});
-    Input::ClearSources();
-    Log::Enabled(true);
-    Time::timeScale(1.0f);
-    zelto::GameManager::Links() = zelto::SessionLinks{};
-    zelto::ButonManager::hooks() = zelto::ButonManager::Hooks{};
+void MapsFixture::SetUp() {
+    GameFixture::SetUp();
+    zelto::test::SelectHighlineRun();
+    GameState::mapIdx = 0;
 }
 
 std::vector<std::string> MapsFixture::Problems() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Json.h"
+#include "support/GameFixture.h"
 
 namespace mapstest {
 
@@ -29,10 +30,11 @@ engine::Json SceneDocument(const std::string& scene);
 // Every run listed by the generated scenes, in scene order.
 std::vector<MapRun> AllRuns();
 
-class MapsFixture : public ::testing::Test {
+class MapsFixture : public zelto::test::GameFixture {
 protected:
+    MapsFixture();
     void SetUp() override;
-    void TearDown() override;
+    void RegisterContent() override;
     // Lines the engine log captured since SetUp at warning level or above.
     std::vector<std::string> Problems() const;
 };

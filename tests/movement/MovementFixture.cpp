@@ -19,50 +19,14 @@ namespace movetest {
 using namespace engine;
 using zelto::GameState;
 
+MovementFixture::MovementFixture()
+    : GameFixture({.physics = true, .ui = true, .scriptedInput = true, .contentScenes = true}) {}
+
+void MovementFixture::RegisterContent() { zelto::RegisterMovementContent(); }
+
 void MovementFixture::SetUp() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    Log::Console(false);
-    Log::StartCapture();
-    Log::ClearCaptured();
-    Preferences::Use(nullptr);
-    Physics::Install();
-    Physics::RegisterContent();
-    UI::RegisterContent();
-    zelto::RegisterMovementContent();
-    Input::Install();
-    Input::ClearSources();
-    Input::IsMobilePlatform(false);
-    Input::IsEditor(false);
-    Screen::Set(1280, 720, 96.0f);
-    input_ = std::make_shared<ScriptedInput>();
-    Input::AddSource(input_);
-    Time::timeScale(1.0f);
-
-    GameState::TapMode = false;
-    GameState::OyunMode = zelto::OyunMode::Casual;
-    GameState::ControlTypeCache = zelto::ControlTypes::SplitTouch;
-    GameState::SurfSliding = false;
-    GameState::b_SurfModeAnim = false;
-    GameState::b_SurfModeFizik = false;
-    GameState::JumpForceCarpan = 1.0f;
-    GameState::gameStarted = false;
-    GameState::Paused = false;
-    zelto::LevelFizik::MaxHizYDisabled = false;
-    zelto::RigidbodyFirstPersonController::analog_bunny_mult = 1.5f;
+    GameFixture::SetUp();
     zelto::Prefs::Sensivity(1.0f);
-
-    SceneManager::SetFallback([](const std::string& name) -> SceneManager::Builder {
-        if (!SceneLoader::HasSceneFile(name)) return {};
-        return [name](Scene& s) { SceneLoader::LoadFile(s, SceneLoader::ContentPath("scenes/" + name + ".json")); };
-    });
-}
-
-void MovementFixture::TearDown() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    Input::ClearSources();
-    Time::timeScale(1.0f);
 }
 
 Scene* MovementFixture::BuildScene(const Json& doc, const std::string& name) {

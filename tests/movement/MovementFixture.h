@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/input/ScriptedInput.h"
+#include "support/GameFixture.h"
 
 namespace engine {
 class Rigidbody;
@@ -23,10 +24,11 @@ class Scene;
 
 namespace movetest {
 
-class MovementFixture : public ::testing::Test {
+class MovementFixture : public zelto::test::GameFixture {
 protected:
+    MovementFixture();
     void SetUp() override;
-    void TearDown() override;
+    void RegisterContent() override;
 
     // A scene named `name` built from `doc` ({"objects": [...]}) and made active.
     engine::Scene* BuildScene(const engine::Json& doc, const std::string& name = "test");
@@ -48,7 +50,6 @@ protected:
     // Horizontal velocity in the player's frame (x right, z forward).
     engine::Vector3 LocalVelocity();
 
-    std::shared_ptr<engine::ScriptedInput> input_;
 };
 
 }  // namespace movetest

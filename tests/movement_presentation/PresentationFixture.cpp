@@ -27,42 +27,19 @@ namespace prestest {
 using namespace engine;
 using zelto::GameState;
 
-void PresentationFixture::SetUp() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    Log::Console(false);
-    Log::StartCapture();
-    Log::ClearCaptured();
-    Preferences::Use(nullptr);
+PresentationFixture::PresentationFixture()
+    : GameFixture({.physics = true, .ui = true, .media = true, .scriptedInput = true, .seed = 7}) {}
+
+void PresentationFixture::RegisterContent() {
     zelto::CachedPrefs::ResetPrefCache();
     Audio::UseBackend(nullptr);
-    Random::Seed(7);
-    Physics::Install();
-    Physics::RegisterContent();
-    UI::RegisterContent();
-    RegisterMediaComponents();
     zelto::RegisterMovementContent();
     zelto::RegisterPresentationContent();
-    zelto::GameCamera::ClearSources();
-    Input::Install();
-    Input::ClearSources();
-    Input::IsMobilePlatform(false);
-    Screen::Set(1280, 720, 96.0f);
-    input_ = std::make_shared<ScriptedInput>();
-    Input::AddSource(input_);
-    Time::timeScale(1.0f);
-    GameState::TapMode = false;
-    GameState::OyunMode = zelto::OyunMode::Casual;
-    GameState::ControlTypeCache = zelto::ControlTypes::SplitTouch;
-    GameState::JumpForceCarpan = 1.0f;
-    zelto::Prefs::Sensivity(1.0f);
 }
 
-void PresentationFixture::TearDown() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    Input::ClearSources();
-    zelto::CameraManager::activeMode = zelto::CameraMode::Fps;
+void PresentationFixture::SetUp() {
+    GameFixture::SetUp();
+    zelto::Prefs::Sensivity(1.0f);
 }
 
 Scene* PresentationFixture::BuildScene(const Json& doc, const std::string& name) {

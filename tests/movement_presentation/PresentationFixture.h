@@ -12,6 +12,7 @@
 #include "platform/core/Json.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/media/AudioBackend.h"
+#include "support/GameFixture.h"
 
 namespace engine {
 class Scene;
@@ -19,10 +20,11 @@ class Scene;
 
 namespace prestest {
 
-class PresentationFixture : public ::testing::Test {
+class PresentationFixture : public zelto::test::GameFixture {
 protected:
+    PresentationFixture();
     void SetUp() override;
-    void TearDown() override;
+    void RegisterContent() override;
 
     // A scene named `name` built from `doc` ({"objects": [...]}) and made active.
     engine::Scene* BuildScene(const engine::Json& doc, const std::string& name = "test");
@@ -34,8 +36,6 @@ protected:
     zelto::RigidbodyFirstPersonController& controller();
     engine::GameObject& child(const std::string& path);  // below the player
     engine::NullAudioBackend& audio();
-
-    std::shared_ptr<engine::ScriptedInput> input_;
 };
 
 }  // namespace prestest

@@ -13,6 +13,7 @@
 #include "PrefsFixture.h"
 #include "persistence/CachedPrefs.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 using zelto::CachedPrefs;
@@ -42,15 +43,11 @@ protected:
 
     // Runs `body` as a separate process that dies without closing anything; returns how it ended.
     static int InDoomedChild(const std::function<void()>& body, bool kill) {
-        pid_t pid = fork();
-        if (pid == 0) {
+        return zelto::test::RunInChild([&] {
             body();
             if (kill) ::kill(getpid(), SIGKILL);
-            _exit(0);  // no destructors, no checkpoint
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+            return 0;  // left by _exit: no destructors, no checkpoint
+        });
     }
 
     static std::string Bytes(const fs::path& p) {

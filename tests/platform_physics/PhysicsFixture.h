@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Physics.h"
+#include "support/EngineFixture.h"
 
 namespace ptest {
 
@@ -33,19 +34,12 @@ public:
     }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public zelto::test::EngineFixture {
 protected:
-    void SetUp() override {
-        engine::Engine::Reset();
-        engine::SceneManager::ClearRegistry();
-        engine::Physics::Install();
-        engine::Physics::RegisterContent();
+    PhysicsTest() : EngineFixture({.physics = true}) {}
+    void RegisterContent() override {
         engine::SceneManager::Register("phys", [](engine::Scene&) {});
         engine::SceneManager::LoadSceneImmediate("phys");
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::SceneManager::ClearRegistry();
     }
 
 public:

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 using engine::SqlitePreferenceStore;
@@ -34,14 +35,7 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
 }
 
 // Runs `body` in a child process and returns its exit code (or -signal).
-int InChild(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) return -WTERMSIG(status);
-    return WEXITSTATUS(status);
-}
+int InChild(const std::function<int()>& body) { return zelto::test::RunInChild(body); }
 
 class SqliteStore : public ::testing::Test {
 protected:

@@ -11,21 +11,15 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
+#include "support/EngineFixture.h"
 
 namespace uitest {
 
-class UiTest : public ::testing::Test {
+class UiTest : public zelto::test::EngineFixture {
 protected:
-    void SetUp() override {
-        engine::Engine::Reset();
-        engine::Input::Install();
-        engine::Screen::Set(1280, 720, 96);
-        engine::Log::Console(false);
-        engine::Log::StartCapture();
-        engine::Log::ClearCaptured();
-    }
+    UiTest() : EngineFixture({.input = true}) {}
     void TearDown() override {
-        engine::Engine::Reset();
+        EngineFixture::TearDown();
         engine::Log::StopCapture();
         engine::Log::Console(true);
     }
@@ -47,7 +41,6 @@ protected:
         go->AddComponent<engine::Image>();
         return go->AddComponent<engine::Button>();
     }
-    static bool Logged(const std::string& text) { return engine::Log::Contains(text); }
 };
 
 }  // namespace uitest

@@ -89,78 +89,18 @@ int TestModeManager::Count(const std::string& call) const {
 
 // --- Fixture -------------------------------------------------------------------------------------------
 
-void SessionFixture::SetUp() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    Log::Console(false);
-    Log::StartCapture();
-    Log::ClearCaptured();
-    Log::Enabled(true);
-    Preferences::Use(nullptr);
-    Physics::Install();
-    Physics::RegisterContent();
-    UI::RegisterContent();
-    RegisterMediaComponents();
+SessionFixture::SessionFixture()
+    : GameFixture({.physics = true, .ui = true, .media = true, .scriptedInput = true, .seed = 7}) {}
+
+void SessionFixture::RegisterContent() {
     zelto::RegisterMovementContent();
     zelto::RegisterSessionContent();
-    Input::Install();
-    Input::ClearSources();
-    Input::IsMobilePlatform(false);
-    Input::IsEditor(false);
-    Screen::Set(1280, 720, 96.0f);
-    input_ = std::make_shared<ScriptedInput>();
-    Input::AddSource(input_);
-    Time::timeScale(1.0f);
-    Random::Seed(7);
-
-    GameState::OyunMode = zelto::OyunMode::Parkour;
-    GameState::ParkourMap = zelto::ParkourMap::Highline;
-    GameState::mapIdx = 12;
-    GameState::OyunSeviye = zelto::OyunSeviye::Normal;
-    GameState::randomMap = false;
-    GameState::gameStarted = false;
-    GameState::b_levelTamamlandi = false;
-    GameState::b_casualBaslangicAyarlandi = false;
-    GameState::scoreBoardRewarded = false;
-    GameState::DieOnLevelComplete = false;
-    GameState::TapMode = false;
-    GameState::SurfSliding = false;
-    GameState::LastPlane.clear();
-    GameState::b_SurfModeAnim = GameState::b_SurfModeFizik = false;
-    GameState::ControlTypeCache = zelto::ControlTypes::SplitTouch;
-    GameState::JumpForceCarpan = 1.0f;
-    GameState::JumpForceKolaylastir = 1.0f;
-    GameState::JumpForceKolaylastirPuan = 5000;
-    GameState::ActiveBoost = 1.0f;
-    GameState::reklam_beklendi = false;
-    GameState::ScoreboardReklamBekle = 0.1f;
-    GameState::ServerScore = 0;
-    GameState::GameManager.reset();
-    GameState::gameManagerSingle.reset();
-    GameState::ReklamInterstitial(nullptr);
-    GameState::OptionsInGame(nullptr);
-    zelto::LevelFizik::MaxHizYDisabled = false;
-    zelto::ScoreCollision::LastTrigger.reset();
-    zelto::ScoreCollision::LastPlane.clear();
-    zelto::LevelSonu::KaydedilenPuan = 0;
-    zelto::DeathControlPanel::last_DeathTimes.clear();
-    zelto::TimeManager::hudTime.clear();
-    zelto::TimeManager::hudTimeFloat = 0.0f;
-    zelto::GameManagerHelpers::editorFixTried = false;
-    zelto::GameManager::Links() = zelto::SessionLinks{};
-    zelto::ButonManager::hooks() = zelto::ButonManager::Hooks{};
-    zelto::Prefs::ServerNick("Tester");
-
     SceneManager::Register("game2", [](Scene& s) { zelto::BuildGame2Scene(s); });
 }
 
-void SessionFixture::TearDown() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    Input::ClearSources();
-    Log::Enabled(true);
-    zelto::GameManager::Links() = zelto::SessionLinks{};
-    zelto::ButonManager::hooks() = zelto::ButonManager::Hooks{};
+void SessionFixture::SetUp() {
+    GameFixture::SetUp();
+    zelto::test::SelectHighlineRun();
 }
 
 void SessionFixture::RegisterMap(const std::string& name, MapSpec spec) {
@@ -236,15 +176,6 @@ void SessionFixture::LandOn(const std::string& boxName, Vector3 velocity) {
     c.rigidbody = &body();
     c.transform = &playerObject().transform();
     box->GetComponent<zelto::ScoreCollision>()->OnCollisionEnter(c);
-}
-
-bool SessionFixture::Logged(const std::string& text) const { return LogCount(text) > 0; }
-
-int SessionFixture::LogCount(const std::string& text) const {
-    int n = 0;
-    for (const auto& e : Log::Captured())
-        if (e.text.find(text) != std::string::npos) ++n;
-    return n;
 }
 
 }  // namespace sessiontest

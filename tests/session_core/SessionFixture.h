@@ -14,6 +14,7 @@
 #include "platform/core/Math.h"
 #include "platform/input/ScriptedInput.h"
 #include "shared/IGameManager.h"
+#include "support/GameFixture.h"
 
 namespace engine {
 class GameObject;
@@ -61,10 +62,11 @@ struct MapSpec {
     std::function<void()> extra{};  // more objects, created inside the map scene
 };
 
-class SessionFixture : public ::testing::Test {
+class SessionFixture : public zelto::test::GameFixture {
 protected:
+    SessionFixture();
     void SetUp() override;
-    void TearDown() override;
+    void RegisterContent() override;
 
     // Registers a map scene of that name.
     void RegisterMap(const std::string& name, MapSpec spec = {});
@@ -81,10 +83,6 @@ protected:
     int Score();
     // Calls the box's contact as the player landing on it at `velocity`.
     void LandOn(const std::string& boxName, engine::Vector3 velocity);
-    bool Logged(const std::string& text) const;
-    int LogCount(const std::string& text) const;
-
-    std::shared_ptr<engine::ScriptedInput> input_;
 };
 
 }  // namespace sessiontest

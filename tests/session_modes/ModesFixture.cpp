@@ -64,76 +64,21 @@ Json Component(const std::string& type, Json fields) {
     return j;
 }
 
-void ModesFixture::SetUp() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    Log::Console(false);
-    Log::StartCapture();
-    Log::ClearCaptured();
-    Log::Enabled(true);
-    Preferences::Use(std::make_unique<MemoryPreferenceStore>());
-    Physics::Install();
-    Physics::RegisterContent();
-    UI::RegisterContent();
-    RegisterMediaComponents();
+ModesFixture::ModesFixture()
+    : GameFixture({.physics = true, .ui = true, .media = true, .scriptedInput = true, .seed = 11}) {}
+
+void ModesFixture::RegisterContent() {
     zelto::RegisterMovementContent();
     zelto::RegisterSessionContent();
     zelto::RegisterLevelObjectContent();
     zelto::RegisterModeContent();
-    Input::Install();
-    Input::ClearSources();
-    Input::IsMobilePlatform(false);
-    Input::IsEditor(false);
-    Screen::Set(1280, 720, 96.0f);
-    input_ = std::make_shared<ScriptedInput>();
-    Input::AddSource(input_);
-    Time::timeScale(1.0f);
-    Random::Seed(11);
-
-    GameState::OyunMode = zelto::OyunMode::Parkour;
-    GameState::ParkourMap = zelto::ParkourMap::Highline;
-    GameState::InfiniteMap = zelto::InfiniteMap::Lava;
-    GameState::SpeedrunMap = zelto::SpeedrunMap::Go;
-    GameState::mapIdx = 0;
-    GameState::OyunSeviye = zelto::OyunSeviye::Normal;
-    GameState::randomMap = false;
-    GameState::downRandomSky = -1;
-    GameState::gameStarted = false;
-    GameState::b_levelTamamlandi = false;
-    GameState::b_casualBaslangicAyarlandi = false;
-    GameState::scoreBoardRewarded = false;
-    GameState::DieOnLevelComplete = false;
-    GameState::TapMode = false;
-    GameState::SurfSliding = false;
-    GameState::ActiveBoost = 1.0f;
-    GameState::reklam_beklendi = false;
-    GameState::GameManager.reset();
-    GameState::gameManagerSingle.reset();
-    GameState::ReklamInterstitial(nullptr);
-    GameState::OptionsInGame(nullptr);
-    zelto::LevelFizik::MaxHizYDisabled = false;
-    zelto::ScoreCollision::LastTrigger.reset();
-    zelto::LevelSonu::KaydedilenPuan = 0;
-    zelto::DeathControlPanel::last_DeathTimes.clear();
-    zelto::GameManagerHelpers::editorFixTried = false;
-    zelto::GameManager::Links() = zelto::SessionLinks{};
-    zelto::ButonManager::hooks() = zelto::ButonManager::Hooks{};
-    zelto::TutorialCollusion::LastTrigger.reset();
-    zelto::TutorialHintManager::hintShown = false;
-    zelto::TutorialCanvas::tutorial_enabled = true;
-    zelto::Prefs::ServerNick("Tester");
-
     SceneManager::Register("game2", [](Scene& s) { zelto::BuildGame2Scene(s); });
 }
 
-void ModesFixture::TearDown() {
-    Engine::Reset();
-    SceneManager::ClearRegistry();
-    Input::ClearSources();
-    Log::Enabled(true);
-    Time::timeScale(1.0f);
-    zelto::GameManager::Links() = zelto::SessionLinks{};
-    zelto::ButonManager::hooks() = zelto::ButonManager::Hooks{};
+void ModesFixture::SetUp() {
+    GameFixture::SetUp();
+    zelto::test::SelectHighlineRun();
+    GameState::mapIdx = 0;
 }
 
 void ModesFixture::RegisterMap(const std::string& name, Json doc) {
@@ -212,13 +157,6 @@ void ModesFixture::TryAgain() {
     zelto::ButonManager* b = zelto::ButonManager::i.get();
     if (!b) throw std::runtime_error("no ButonManager");
     b->OnTryAgain();
-}
-
-int ModesFixture::LogCount(const std::string& text) const {
-    int n = 0;
-    for (const auto& e : Log::Captured())
-        if (e.text.find(text) != std::string::npos) ++n;
-    return n;
 }
 
 }  // namespace modestest

@@ -11,6 +11,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Math.h"
 #include "platform/input/ScriptedInput.h"
+#include "support/GameFixture.h"
 
 namespace engine {
 class GameObject;
@@ -32,10 +33,11 @@ engine::Json StartPoint(const std::string& name, engine::Vector3 pos, float yawD
 engine::Json Slab(const std::string& name, engine::Vector3 pos, engine::Vector3 size);
 engine::Json Component(const std::string& type, engine::Json fields = engine::Json::object());
 
-class ModesFixture : public ::testing::Test {
+class ModesFixture : public zelto::test::GameFixture {
 protected:
+    ModesFixture();
     void SetUp() override;
-    void TearDown() override;
+    void RegisterContent() override;
 
     // Registers a map scene built from {"environment": ..., "objects": [...]}.
     void RegisterMap(const std::string& name, engine::Json doc);
@@ -57,11 +59,6 @@ protected:
     void Fall();      // the fall detection reports a fall to the active mode manager
     void Complete();  // the level end reports a completion to the active mode manager
     void TryAgain();  // the scoreboard's try-again button
-
-    bool Logged(const std::string& text) const { return LogCount(text) > 0; }
-    int LogCount(const std::string& text) const;
-
-    std::shared_ptr<engine::ScriptedInput> input_;
 };
 
 }  // namespace modestest

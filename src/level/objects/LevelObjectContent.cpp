@@ -1,11 +1,18 @@
 #include "level/objects/LevelObjectContent.h"
 
+#include "level/BaslangicKutu.h"
+#include "level/DeathControlPanel.h"
+#include "level/LevelSonu.h"
+#include "level/PlatformCatcher.h"
+#include "level/ScoreCollision.h"
+#include "level/TimeManager.h"
 #include "level/objects/Billboard.h"
 #include "level/objects/HideMeshRenderer.h"
 #include "level/objects/HideThis.h"
 #include "level/objects/JumpForce.h"
 #include "level/objects/LevelManagerColumns.h"
 #include "level/objects/LevelManagerColumnsAdvanced.h"
+#include "level/objects/LevelObjectLinks.h"
 #include "level/objects/PlayeraTasi.h"
 #include "level/objects/Portal.h"
 #include "level/objects/PortalManager.h"
@@ -120,6 +127,20 @@ void RegisterLevelObjectContent() {
         f.get("offset", c->offset);
         return c;
     });
+}
+
+void ResetLevelForTests() {
+    BaslangicKutu::i.reset();
+    DeathControlPanel::i.reset();
+    DeathControlPanel::last_DeathTimes.clear();
+    LevelSonu::KaydedilenPuan = 0;
+    PlatformCatcher::i.reset();
+    ScoreCollision::LastPlane.clear();
+    ScoreCollision::LastTrigger.reset();
+    TimeManager::hudTime.clear();
+    TimeManager::hudTimeFloat = 0.0f;
+    TrapManager::i.reset();
+    LevelLinks() = {};
 }
 
 }  // namespace zelto

@@ -9,4 +9,8 @@ namespace zelto {
 // "HideMeshRenderer", "HideThis", "RotateItems", "PlayeraTasi". Idempotent.
 void RegisterLevelObjectContent();
 
+// The statics of src/level and its objects back at process start (the handles, the last score box
+// and plane, the saved score, the death times, the HUD time, the level links), for test fixtures.
+void ResetLevelForTests();
+
 }  // namespace zelto

@@ -203,4 +203,13 @@ void RegisterPresentationContent() {
     InstallLinks();
 }
 
+void ResetPresentationForTests() {
+    AmbientAudioManager::i.reset();
+    AudioManager::i.reset();
+    KnifeController::i.reset();
+    PlayerAudioControl::i.reset();
+    CameraManager::activeMode = CameraMode::Fps;
+    GameCamera::ClearSources();
+}
+
 }  // namespace zelto

@@ -8,4 +8,9 @@ namespace zelto {
 // installs the session links. Idempotent.
 void RegisterPresentationContent();
 
+// The presentation's statics back at process start (the audio and knife handles, the camera mode,
+// the game camera's sources), for test fixtures. The session links come back with the next
+// RegisterPresentationContent().
+void ResetPresentationForTests();
+
 }  // namespace zelto

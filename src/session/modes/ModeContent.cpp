@@ -145,4 +145,13 @@ void RegisterModeContent() {
     });
 }
 
+void ResetModesForTests() {
+    GameManagerTutorial::i.reset();
+    GamaManagerInfinite::i.reset();
+    GamaManagerSpeedrun::i.reset();
+    TutorialCollusion::LastTrigger.reset();
+    TutorialHintManager::hintShown = false;
+    TutorialCanvas::tutorial_enabled = true;
+}
+
 }  // namespace zelto

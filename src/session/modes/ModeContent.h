@@ -5,4 +5,8 @@ namespace zelto {
 
 void RegisterModeContent();
 
+// The modes' statics back at process start (the mode handles, the tutorial's last trigger, hint
+// flag and switch), for test fixtures.
+void ResetModesForTests();
+
 }  // namespace zelto

@@ -1,0 +1,76 @@
+// Built once per set of game folders (tests/support/CMakeLists.txt): ZELTO_TEST_RESET_<FOLDER>
+// names the folders the test program links above shared.
+#include "support/GameFixture.h"
+
+#include "shared/GameState.h"
+#ifdef ZELTO_TEST_RESET_PERSISTENCE
+#include "persistence/Prefs.h"
+#endif
+#ifdef ZELTO_TEST_RESET_ECONOMY
+#include "economy/EconomyRegistration.h"
+#endif
+#ifdef ZELTO_TEST_RESET_MOVEMENT
+#include "movement/MovementContent.h"
+#endif
+#ifdef ZELTO_TEST_RESET_PRESENTATION
+#include "movement/presentation/PresentationContent.h"
+#endif
+#ifdef ZELTO_TEST_RESET_LEVEL
+#include "level/objects/LevelObjectContent.h"
+#endif
+#ifdef ZELTO_TEST_RESET_SESSION
+#include "session/SessionContent.h"
+#endif
+#ifdef ZELTO_TEST_RESET_MODES
+#include "session/modes/ModeContent.h"
+#endif
+#ifdef ZELTO_TEST_RESET_HEADLESS
+#include "headless/BotFinish.h"
+#endif
+#ifdef ZELTO_TEST_RESET_FRONTEND
+#include "frontend/OptionsIngameManager.h"
+#endif
+
+namespace zelto::test {
+
+void ResetGameStatics() {
+    GameState::ResetForTests();
+#ifdef ZELTO_TEST_RESET_PERSISTENCE
+    Prefs::ResetForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_ECONOMY
+    ResetEconomyForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_MOVEMENT
+    ResetMovementForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_PRESENTATION
+    ResetPresentationForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_LEVEL
+    ResetLevelForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_SESSION
+    ResetSessionForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_MODES
+    ResetModesForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_HEADLESS
+    ResetHeadlessForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_FRONTEND
+    OptionsIngameManager::ResetForTests();
+#endif
+}
+
+#ifdef ZELTO_TEST_RESET_PERSISTENCE
+void SelectHighlineRun() {
+    GameState::OyunMode = OyunMode::Parkour;
+    GameState::ParkourMap = ParkourMap::Highline;
+    GameState::ActiveBoost = 1.0f;
+    Prefs::ServerNick("Tester");
+}
+#endif
+
+}  // namespace zelto::test
