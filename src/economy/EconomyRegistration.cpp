@@ -82,16 +82,14 @@ void RegisterEconomy() {
     done = true;
     engine::SceneManager::Register(std::string(GameState::KutuSceneName), BuildKutuScene);
     // Content scenes may carry the catalogue; it is always the shipped one, so neither has fields.
-    engine::ComponentRegistry::Register(
-        "ItemBilgi",
-        [](engine::GameObject& go, engine::Fields&) -> engine::Component* {
-            return go.AddComponent<ItemBilgi>(ItemCatalogue::Default().items);
-        },
-        {});
-    engine::RegisterComponent("ItemBilgiCapeMaterials", engine::FieldTable<ItemBilgiCapeMaterials>(),
-                              [](ItemBilgiCapeMaterials& c, engine::Fields&) {
-                                  c.MaterialsCape = ItemCatalogue::Default().capeMaterials;
-                              });
+    engine::ComponentRegistry::Register("ItemBilgi",
+                                        [](engine::GameObject& go, engine::Fields&) -> engine::Component* {
+                                            return go.AddComponent<ItemBilgi>(ItemCatalogue::Default().items);
+                                        },
+                                        {});
+    engine::RegisterComponent(
+        "ItemBilgiCapeMaterials", engine::FieldTable<ItemBilgiCapeMaterials>(),
+        [](ItemBilgiCapeMaterials& c, engine::Fields&) { c.MaterialsCape = ItemCatalogue::Default().capeMaterials; });
 }
 
 void RegisterEconomyTrace() {

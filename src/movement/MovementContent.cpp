@@ -72,18 +72,18 @@ FieldTable<Controller> ControllerFields() {
 
 FieldTable<ControlTypesManager> ControlTypesFields() {
     using P = ControlTypesManager::Paths;
-    return FieldTable<ControlTypesManager>().within(&ControlTypesManager::paths,
-                                                    FieldTable<P>()
-                                                        .path("joystick_leftWheel", &P::joystick_leftWheel)
-                                                        .path("joystick_leftWheel_autowalk", &P::joystick_leftWheel_autowalk)
-                                                        .path("joystick_dpad", &P::joystick_dpad)
-                                                        .path("joystick_jump", &P::joystick_jump)
-                                                        .path("joystick_jump_pnl", &P::joystick_jump_pnl)
-                                                        .path("joystick_180", &P::joystick_180)
-                                                        .path("tap_left", &P::tap_left)
-                                                        .path("tap_right", &P::tap_right)
-                                                        .path("tap_leftHalf", &P::tap_leftHalf)
-                                                        .path("tap_rightHalf", &P::tap_rightHalf));
+    return FieldTable<ControlTypesManager>().within(
+        &ControlTypesManager::paths, FieldTable<P>()
+                                         .path("joystick_leftWheel", &P::joystick_leftWheel)
+                                         .path("joystick_leftWheel_autowalk", &P::joystick_leftWheel_autowalk)
+                                         .path("joystick_dpad", &P::joystick_dpad)
+                                         .path("joystick_jump", &P::joystick_jump)
+                                         .path("joystick_jump_pnl", &P::joystick_jump_pnl)
+                                         .path("joystick_180", &P::joystick_180)
+                                         .path("tap_left", &P::tap_left)
+                                         .path("tap_right", &P::tap_right)
+                                         .path("tap_leftHalf", &P::tap_leftHalf)
+                                         .path("tap_rightHalf", &P::tap_rightHalf));
 }
 }  // namespace
 
@@ -99,17 +99,20 @@ void RegisterMovementContent() {
     RegisterComponent("JoystickImg", FieldTable<JoystickImg>()
                                          .path("inputData", &JoystickImg::inputDataPath)
                                          .add("horizontalOnly", &JoystickImg::horizontalOnly));
-    RegisterComponent("SplitTouchControl", FieldTable<SplitTouchControl>().paths("debugTexts", &SplitTouchControl::dbgTextPaths));
+    RegisterComponent("SplitTouchControl",
+                      FieldTable<SplitTouchControl>().paths("debugTexts", &SplitTouchControl::dbgTextPaths));
     RegisterComponent("TouchDebug", FieldTable<TouchDebug>().path("debugCanvas", &TouchDebug::debugCanvasPath));
     RegisterComponent("TouchDebugTest", FieldTable<TouchDebugTest>());
     RegisterComponent("TouchDebugHide", FieldTable<TouchDebugHide>().path("target", &TouchDebugHide::targetPath));
     RegisterComponent("BtnInterp", FieldTable<BtnInterp>());
     // The level's physics record is read by its own table (LevelFizikConfig).
-    RegisterComponent("LevelFizik", FieldTable<LevelFizik>().add(
-                                        "levelFizik", engine::FieldKind::Record, [](engine::Fields& f, const char* k, LevelFizik& c) {
-                                            if (const engine::Json* j = f.raw(k))
-                                                if (!j->is_null()) c.levelFizik = LevelFizikConfig::FromJson(*j, f.what() + "." + k);
-                                        }));
+    RegisterComponent("LevelFizik", FieldTable<LevelFizik>().add("levelFizik", engine::FieldKind::Record,
+                                                                 [](engine::Fields& f, const char* k, LevelFizik& c) {
+                                                                     if (const engine::Json* j = f.raw(k))
+                                                                         if (!j->is_null())
+                                                                             c.levelFizik = LevelFizikConfig::FromJson(
+                                                                                 *j, f.what() + "." + k);
+                                                                 }));
 }
 
 }  // namespace zelto

@@ -51,16 +51,19 @@ void RegisterSessionContent() {
                                             .add("dist", &TpsGroundCheck::dist)
                                             .add("distRayCast", &TpsGroundCheck::distRayCast)
                                             .add("mag2mult", &TpsGroundCheck::mag2mult));
-    RegisterComponent("MpGroundCheck",
-                      FieldTable<MpGroundCheck>().add("dist", &MpGroundCheck::dist).add("dist3", &MpGroundCheck::dist3));
+    RegisterComponent(
+        "MpGroundCheck",
+        FieldTable<MpGroundCheck>().add("dist", &MpGroundCheck::dist).add("dist3", &MpGroundCheck::dist3));
 
     // Base game scene parts (their references are wired by BuildGame2Scene).
-    RegisterComponent("DeathControlPanel", FieldTable<DeathControlPanel>().add("DestroyTime", &DeathControlPanel::DestroyTime));
+    RegisterComponent("DeathControlPanel",
+                      FieldTable<DeathControlPanel>().add("DestroyTime", &DeathControlPanel::DestroyTime));
     RegisterComponent("DeathControlPanelItem", FieldTable<DeathControlPanelItem>());
     RegisterComponent("TimeManager", FieldTable<TimeManager>());
     RegisterComponent("ScoreManager", FieldTable<ScoreManager>());
-    RegisterComponent("GameManager",
-                      FieldTable<GameManager>().add("ZpCarpan", &GameManager::ZpCarpan).add("SkorCarpan", &GameManager::SkorCarpan));
+    RegisterComponent(
+        "GameManager",
+        FieldTable<GameManager>().add("ZpCarpan", &GameManager::ZpCarpan).add("SkorCarpan", &GameManager::SkorCarpan));
     RegisterComponent("ScoreBoardManager",
                       FieldTable<ScoreBoardManager>().add("replaceImages", &ScoreBoardManager::replaceImages));
     RegisterComponent("MinimapManager", FieldTable<MinimapManager>());

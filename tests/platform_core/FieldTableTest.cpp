@@ -174,7 +174,8 @@ TEST_F(FieldTableTest, ListsTheDeclaredFieldsWithTheirKinds) {
     EXPECT_EQ(kind("inner"), FieldKind::Record);
     EXPECT_STREQ(FieldKindName(FieldKind::Path), "object path");
 
-    ComponentRegistry::Register("Handmade", [](GameObject& go, Fields&) -> Component* { return go.AddComponent<Probe>(); });
+    ComponentRegistry::Register("Handmade",
+                                [](GameObject& go, Fields&) -> Component* { return go.AddComponent<Probe>(); });
     EXPECT_EQ(ComponentRegistry::FieldsOf("Handmade"), nullptr) << "a hand-written factory declares nothing";
     EXPECT_EQ(ComponentRegistry::FieldsOf("NoSuchType"), nullptr);
     RegisterComponent("Bare", FieldTable<Probe>());
@@ -222,7 +223,8 @@ TEST_F(FieldTableTest, ChecksAfterTheFieldsSeeTheValuesRead) {
         }
     });
     GameObject* go = GameObject::Create("C");
-    auto* p = static_cast<Probe*>(ComponentRegistry::Create(*go, Json::parse(R"({"type": "Checked", "count": -3, "enabled": false})"), "t"));
+    auto* p = static_cast<Probe*>(
+        ComponentRegistry::Create(*go, Json::parse(R"({"type": "Checked", "count": -3, "enabled": false})"), "t"));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->count, 0);
     EXPECT_TRUE(Log::Contains("t: Checked on 'C': count must not be negative"));

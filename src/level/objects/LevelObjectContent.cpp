@@ -29,21 +29,22 @@ using engine::RegisterComponent;
 namespace {
 template <class T>
 void RegisterColumns(const char* type) {
-    RegisterComponent(type,
-                      FieldTable<T>()
-                          .path("template", &T::templatePath)
-                          .add("templatePrefab", &T::templatePrefab)
-                          .add("bosluk", &T::bosluk)
-                          .add("maxColumns", &T::maxColumns)
-                          .add("rastgeleOfset", &T::rastgeleOfset),
-                      [](T& c, Fields& f) {
-                          if (c.maxColumns < 0) {
-                              engine::Log::Error(f.what() + ": maxColumns must be 0 (unbounded) or more; 0 is used");
-                              c.maxColumns = 0;
-                          }
-                          if (c.templatePath.empty() && c.templatePrefab.empty())
-                              engine::Log::Error(f.what() + ": no 'template' or 'templatePrefab'; no columns will be added");
-                      });
+    RegisterComponent(
+        type,
+        FieldTable<T>()
+            .path("template", &T::templatePath)
+            .add("templatePrefab", &T::templatePrefab)
+            .add("bosluk", &T::bosluk)
+            .add("maxColumns", &T::maxColumns)
+            .add("rastgeleOfset", &T::rastgeleOfset),
+        [](T& c, Fields& f) {
+            if (c.maxColumns < 0) {
+                engine::Log::Error(f.what() + ": maxColumns must be 0 (unbounded) or more; 0 is used");
+                c.maxColumns = 0;
+            }
+            if (c.templatePath.empty() && c.templatePrefab.empty())
+                engine::Log::Error(f.what() + ": no 'template' or 'templatePrefab'; no columns will be added");
+        });
 }
 }  // namespace
 
@@ -65,8 +66,9 @@ void RegisterLevelObjectContent() {
                                            .add("PortalHarita", &PortalManager::PortalHarita)
                                            .paths("PortalCikis", &PortalManager::portalCikisPaths));
     RegisterComponent("Trap", FieldTable<Trap>().path("anim", &Trap::animPath));
-    RegisterComponent("TrapTrigger",
-                      FieldTable<TrapTrigger>().path("anim", &TrapTrigger::animPath).path("trap", &TrapTrigger::trapPath));
+    RegisterComponent(
+        "TrapTrigger",
+        FieldTable<TrapTrigger>().path("anim", &TrapTrigger::animPath).path("trap", &TrapTrigger::trapPath));
     RegisterComponent("TrapManager", FieldTable<TrapManager>()
                                          .paths("ListTraps", &TrapManager::listTrapsPaths)
                                          .paths("ListTrapsTriggers", &TrapManager::listTrapsTriggersPaths));
@@ -79,12 +81,14 @@ void RegisterLevelObjectContent() {
                           .add("SkyboxAmbientIntensity", &RandomSkybox::SkyboxAmbientIntensity),
                       [](RandomSkybox& c, Fields& f) {
                           for (const std::string& s : c.HaritaSkybox)
-                              if (!FindSkyPreset(s)) engine::Log::Error(f.what() + ": HaritaSkybox '" + s + "' is not a known sky");
+                              if (!FindSkyPreset(s))
+                                  engine::Log::Error(f.what() + ": HaritaSkybox '" + s + "' is not a known sky");
                       });
     RegisterComponent("Billboard", FieldTable<Billboard>());
     RegisterComponent("HideMeshRenderer", FieldTable<HideMeshRenderer>());
-    RegisterComponent("HideThis",
-                      FieldTable<HideThis>().add("thisTime", &HideThis::thisTime).add("controlStart", &HideThis::controlStart));
+    RegisterComponent(
+        "HideThis",
+        FieldTable<HideThis>().add("thisTime", &HideThis::thisTime).add("controlStart", &HideThis::controlStart));
     RegisterComponent("RotateItems", FieldTable<RotateItems>());
     RegisterComponent("PlayeraTasi", FieldTable<PlayeraTasi>().add("offset", &PlayeraTasi::offset));
 }

@@ -87,7 +87,8 @@ void AudioManagerFields(FieldTable<std::vector<Sound>>& t) {
         }
         for (size_t i = 0; i < list->size(); ++i) {
             Sound s;
-            if (ReadSound((*list)[i], f.what() + "." + k + "[" + std::to_string(i) + "]", s)) sounds.push_back(std::move(s));
+            if (ReadSound((*list)[i], f.what() + "." + k + "[" + std::to_string(i) + "]", s))
+                sounds.push_back(std::move(s));
         }
     });
 }
@@ -136,12 +137,12 @@ void Install() {
             std::move(info));
     }
     RegisterComponent("AmbientAudioManager",
-                      FieldTable<AmbientAudioManager>().add(
-                          "clip", FieldKind::String, [](Fields& f, const char* k, AmbientAudioManager& c) {
-                              std::string clip = GameClips::Ambient;
-                              ClipName(f, k, clip);
-                              c.clip = engine::AudioClips::Get(clip);
-                          }));
+                      FieldTable<AmbientAudioManager>().add("clip", FieldKind::String,
+                                                            [](Fields& f, const char* k, AmbientAudioManager& c) {
+                                                                std::string clip = GameClips::Ambient;
+                                                                ClipName(f, k, clip);
+                                                                c.clip = engine::AudioClips::Get(clip);
+                                                            }));
     RegisterComponent("SesTercihKontrol", FieldTable<SesTercihKontrol>().path("Player", &SesTercihKontrol::playerPath));
     RegisterComponent("GameCamera", FieldTable<GameCamera>()
                                         .paths("panels", &GameCamera::panelPaths)
@@ -159,8 +160,9 @@ void Install() {
                                      .add("fullSpeed", &HeadBob::fullSpeed)
                                      .add("landingDip", &HeadBob::landingDip)
                                      .add("landingTime", &HeadBob::landingTime));
-    RegisterComponent("SpinPart",
-                      FieldTable<SpinPart>().add("axis", &SpinPart::axis).add("degreesPerSecond", &SpinPart::degreesPerSecond));
+    RegisterComponent(
+        "SpinPart",
+        FieldTable<SpinPart>().add("axis", &SpinPart::axis).add("degreesPerSecond", &SpinPart::degreesPerSecond));
     {
         // Read before the component is added: its Awake builds the rig from the options.
         using O = PresentationOptions;

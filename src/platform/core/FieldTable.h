@@ -38,7 +38,8 @@ constexpr FieldKind KindOf() {
 }
 template <class M>
 Json ToJsonValue(const M& v) {
-    if constexpr (std::is_same_v<M, Vector2> || std::is_same_v<M, Vector3> || std::is_same_v<M, Color>) return ToJson(v);
+    if constexpr (std::is_same_v<M, Vector2> || std::is_same_v<M, Vector3> || std::is_same_v<M, Color>)
+        return ToJson(v);
     else return Json(v);
 }
 }  // namespace fielddetail
@@ -97,7 +98,8 @@ public:
     FieldTable& choice(const char* name, std::initializer_list<const char*> names, E B::*m) {
         static_assert(std::is_base_of_v<B, C>);
         std::vector<const char*> list(names);
-        return add(name, FieldKind::Choice, [m, list](Fields& f, const char* k, C& c) { ReadChoiceOf(f, k, list, c.*m); });
+        return add(name, FieldKind::Choice,
+                   [m, list](Fields& f, const char* k, C& c) { ReadChoiceOf(f, k, list, c.*m); });
     }
     // A nested record with its own table.
     template <class R, class B>

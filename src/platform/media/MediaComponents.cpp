@@ -24,24 +24,26 @@ void RegisterMediaComponents() {
     done = true;
 
     RegisterComponent(
-        "Animator", FieldTable<Animator>()
-                        .add("controller", FieldKind::Other,
-                             [](Fields& f, const char* k, Animator& a) {
-                                 const Json* c = f.raw(k);
-                                 if (!c) return;
-                                 if (c->is_string()) a.controller(c->get<std::string>());
-                                 else if (c->is_object()) a.controller(AnimatorController::Parse(*c, a.gameObject().name, f.what()));
-                                 else Log::Error(f.what() + ": 'controller' must be a controller name or a controller object");
-                             })
-                        .set("speed", &Animator::speed)
-                        .add("updateMode", FieldKind::Choice, [](Fields& f, const char* k, Animator& a) {
-                            std::string mode;
-                            if (!f.get(k, mode)) return;
-                            if (mode == "normal") a.updateMode(Animator::UpdateMode::Normal);
-                            else if (mode == "unscaled") a.updateMode(Animator::UpdateMode::UnscaledTime);
-                            else if (mode == "physics") a.updateMode(Animator::UpdateMode::AnimatePhysics);
-                            else Log::Error(f.what() + ": updateMode must be normal, unscaled or physics");
-                        }));
+        "Animator",
+        FieldTable<Animator>()
+            .add("controller", FieldKind::Other,
+                 [](Fields& f, const char* k, Animator& a) {
+                     const Json* c = f.raw(k);
+                     if (!c) return;
+                     if (c->is_string()) a.controller(c->get<std::string>());
+                     else if (c->is_object())
+                         a.controller(AnimatorController::Parse(*c, a.gameObject().name, f.what()));
+                     else Log::Error(f.what() + ": 'controller' must be a controller name or a controller object");
+                 })
+            .set("speed", &Animator::speed)
+            .add("updateMode", FieldKind::Choice, [](Fields& f, const char* k, Animator& a) {
+                std::string mode;
+                if (!f.get(k, mode)) return;
+                if (mode == "normal") a.updateMode(Animator::UpdateMode::Normal);
+                else if (mode == "unscaled") a.updateMode(Animator::UpdateMode::UnscaledTime);
+                else if (mode == "physics") a.updateMode(Animator::UpdateMode::AnimatePhysics);
+                else Log::Error(f.what() + ": updateMode must be normal, unscaled or physics");
+            }));
 
     RegisterComponent("AudioSource", FieldTable<AudioSource>()
                                          .add("clip", FieldKind::String, NonEmpty<AudioSource>(&AudioSource::clip))

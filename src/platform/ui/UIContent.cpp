@@ -64,7 +64,8 @@ typename FieldTable<C>::Reader Anchor(void (C::*set)(TextAnchor), const char* ex
 }
 
 const FieldTable<Graphic>& GraphicFields() {
-    static const FieldTable<Graphic> t = FieldTable<Graphic>().set("color", &Graphic::color).set("raycastTarget", &Graphic::raycastTarget);
+    static const FieldTable<Graphic> t =
+        FieldTable<Graphic>().set("color", &Graphic::color).set("raycastTarget", &Graphic::raycastTarget);
     return t;
 }
 const FieldTable<Selectable>& SelectableFields() {
@@ -99,7 +100,8 @@ void ReadAnchors(Fields& f, const char* k, RectTransform& r) {
     if (!a) return;
     Vector2 lo, hi;
     if (a->is_string() && AnchorPreset(a->get<std::string>(), lo, hi)) {
-    } else if (a->is_array() && a->size() == 4 && std::all_of(a->begin(), a->end(), [](auto& v) { return v.is_number(); })) {
+    } else if (a->is_array() && a->size() == 4 &&
+               std::all_of(a->begin(), a->end(), [](auto& v) { return v.is_number(); })) {
         lo = {(*a)[0].get<float>(), (*a)[1].get<float>()};
         hi = {(*a)[2].get<float>(), (*a)[3].get<float>()};
     } else {
@@ -179,7 +181,9 @@ FieldTable<Image> ImageFields() {
 }
 
 FieldTable<Button> ButtonFields() {
-    return FieldTable<Button>().include(SelectableFields()).add("onClick", FieldKind::Other, Bindings<Button>(&Button::onClick));
+    return FieldTable<Button>()
+        .include(SelectableFields())
+        .add("onClick", FieldKind::Other, Bindings<Button>(&Button::onClick));
 }
 
 FieldTable<Toggle> ToggleFields() {
@@ -210,7 +214,8 @@ FieldTable<InputField> InputFieldFields() {
     using I = InputField;
     return FieldTable<I>()
         .include(SelectableFields())
-        .choice("contentType", {"Standard", "IntegerNumber", "DecimalNumber", "Alphanumeric", "Name", "Password", "Pin"},
+        .choice("contentType",
+                {"Standard", "IntegerNumber", "DecimalNumber", "Alphanumeric", "Name", "Password", "Pin"},
                 &I::contentType)
         .choice("lineType", {"SingleLine", "MultiLine"}, &I::lineType)
         .set("characterLimit", &I::characterLimit)
@@ -243,7 +248,8 @@ void ReadPadding(Fields& f, const char* k, LayoutGroup& g) {
     if (!p) return;
     RectOffset o;
     if (p->is_number()) o.left = o.right = o.top = o.bottom = p->get<float>();
-    else if (p->is_array() && p->size() == 4 && std::all_of(p->begin(), p->end(), [](auto& v) { return v.is_number(); }))
+    else if (p->is_array() && p->size() == 4 &&
+             std::all_of(p->begin(), p->end(), [](auto& v) { return v.is_number(); }))
         o = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>(), (*p)[3].get<float>()};
     else Log::Error(f.what() + ": field '" + k + "' must be a number or [left, right, top, bottom]");
     g.padding(o);
@@ -260,21 +266,22 @@ void ReadSpacing(Fields& f, const char* k, LayoutGroup& g) {
 
 const FieldTable<LayoutGroup>& LayoutFields() {
     using L = LayoutGroup;
-    static const FieldTable<L> t = FieldTable<L>()
-                                       .add("padding", FieldKind::Other, ReadPadding)
-                                       .add("spacing", FieldKind::Other, ReadSpacing)
-                                       .add("childAlignment", FieldKind::Choice, Anchor(&L::childAlignment, "UpperLeft"))
-                                       .set("childControlWidth", &L::childControlWidth)
-                                       .set("childControlHeight", &L::childControlHeight)
-                                       .set("childForceExpandWidth", &L::childForceExpandWidth)
-                                       .set("childForceExpandHeight", &L::childForceExpandHeight)
-                                       .set("reverseArrangement", &L::reverseArrangement)
-                                       .set("resizeToContent", &L::resizeToContent)
-                                       .set("cellSize", &L::cellSize)
-                                       .choice("startCorner", {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"}, &L::startCorner)
-                                       .choice("startAxis", {"Horizontal", "Vertical"}, &L::startAxis)
-                                       .choice("constraint", {"Flexible", "FixedColumnCount", "FixedRowCount"}, &L::constraint)
-                                       .set("constraintCount", &L::constraintCount);
+    static const FieldTable<L> t =
+        FieldTable<L>()
+            .add("padding", FieldKind::Other, ReadPadding)
+            .add("spacing", FieldKind::Other, ReadSpacing)
+            .add("childAlignment", FieldKind::Choice, Anchor(&L::childAlignment, "UpperLeft"))
+            .set("childControlWidth", &L::childControlWidth)
+            .set("childControlHeight", &L::childControlHeight)
+            .set("childForceExpandWidth", &L::childForceExpandWidth)
+            .set("childForceExpandHeight", &L::childForceExpandHeight)
+            .set("reverseArrangement", &L::reverseArrangement)
+            .set("resizeToContent", &L::resizeToContent)
+            .set("cellSize", &L::cellSize)
+            .choice("startCorner", {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"}, &L::startCorner)
+            .choice("startAxis", {"Horizontal", "Vertical"}, &L::startAxis)
+            .choice("constraint", {"Flexible", "FixedColumnCount", "FixedRowCount"}, &L::constraint)
+            .set("constraintCount", &L::constraintCount);
     return t;
 }
 
@@ -288,7 +295,8 @@ void RegisterLayout(const char* type, LayoutGroup::Kind fixed, bool readKind) {
         [fixed, readKind](GameObject& go, Fields& f) -> Component* {
             LayoutGroup::Kind kind = fixed;
             int i = 0;
-            if (readKind && ReadChoice(f, "kind", {"Vertical", "Horizontal", "Grid"}, i)) kind = static_cast<LayoutGroup::Kind>(i);
+            if (readKind && ReadChoice(f, "kind", {"Vertical", "Horizontal", "Grid"}, i))
+                kind = static_cast<LayoutGroup::Kind>(i);
             auto* g = go.AddComponent<LayoutGroup>(kind);
             RectOf(go);
             LayoutFields().Read(*g, f);

@@ -122,20 +122,23 @@ void RegisterModeContent() {
     {
         using C = GameManagerTutorial;
         FieldTable<C> t;
-        Refs(t, "baslangiclar", &C::baslangiclar, true).path("vp", &C::vpYol).add("vc", &C::vc).path("txtVideo", &C::txtVideoYol);
+        Refs(t, "baslangiclar", &C::baslangiclar, true)
+            .path("vp", &C::vpYol)
+            .add("vc", &C::vc)
+            .path("txtVideo", &C::txtVideoYol);
         Ref(t, "vidContainer", &C::vidContainer, false);
         Ref(t, "completeContainer", &C::completeContainer, false);
         RegisterComponent("GameManagerTutorial", std::move(t));
     }
-    RegisterComponent("TutorialCollusion", FieldTable<TutorialCollusion>().add(
-                                               "TutorialIdx", FieldKind::Int, [](Fields& f, const char* k, TutorialCollusion& c) {
-                                                   int idx = c.TutorialIdx;
-                                                   if (!f.get(k, idx)) return;
-                                                   if (idx >= -1) c.TutorialIdx = idx;
-                                                   else
-                                                       Log::Error(f.what() +
-                                                                  ": TutorialIdx must be a section number or -1 (the finish); 0 is used");
-                                               }));
+    RegisterComponent(
+        "TutorialCollusion",
+        FieldTable<TutorialCollusion>().add(
+            "TutorialIdx", FieldKind::Int, [](Fields& f, const char* k, TutorialCollusion& c) {
+                int idx = c.TutorialIdx;
+                if (!f.get(k, idx)) return;
+                if (idx >= -1) c.TutorialIdx = idx;
+                else Log::Error(f.what() + ": TutorialIdx must be a section number or -1 (the finish); 0 is used");
+            }));
     {
         FieldTable<TutorialCanvas> t;
         Ref(t, "tutorialPanel", &TutorialCanvas::tutorialPanel, false);
