@@ -7,7 +7,7 @@
 #include "economy/KutuScene.h"
 #include "economy/RewardedAdsManagerKutu.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/SceneManager.h"
 #include "platform/headless/Runner.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -81,16 +81,15 @@ void RegisterEconomy() {
     if (done) return;
     done = true;
     engine::SceneManager::Register(std::string(GameState::KutuSceneName), BuildKutuScene);
-    // Content scenes may carry the catalogue; it is always the shipped one.
-    engine::ComponentRegistry::Register("ItemBilgi", [](engine::GameObject& go, engine::Fields&) -> engine::Component* {
-        return go.AddComponent<ItemBilgi>(ItemCatalogue::Default().items);
-    });
-    engine::ComponentRegistry::Register("ItemBilgiCapeMaterials",
+    // Content scenes may carry the catalogue; it is always the shipped one, so neither has fields.
+    engine::ComponentRegistry::Register("ItemBilgi",
                                         [](engine::GameObject& go, engine::Fields&) -> engine::Component* {
-                                            auto* c = go.AddComponent<ItemBilgiCapeMaterials>();
-                                            c->MaterialsCape = ItemCatalogue::Default().capeMaterials;
-                                            return c;
-                                        });
+                                            return go.AddComponent<ItemBilgi>(ItemCatalogue::Default().items);
+                                        },
+                                        {});
+    engine::RegisterComponent(
+        "ItemBilgiCapeMaterials", engine::FieldTable<ItemBilgiCapeMaterials>(),
+        [](ItemBilgiCapeMaterials& c, engine::Fields&) { c.MaterialsCape = ItemCatalogue::Default().capeMaterials; });
 }
 
 void RegisterEconomyTrace() {

@@ -1,13 +1,34 @@
 #include "movement/LevelFizikConfig.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
 
 namespace zelto {
 
-#define ZELTO_LEVELFIZIK_FIELDS(X)                                                                    \
-    X(SurfModeAnim) X(SurfModeFizik) X(BunnyMaxHiz) X(SurfMaxHiz) X(BunnyMaxHizTap) X(SurfSlideMaxSpeed) \
-    X(BunnyArtisHizi) X(BunnysizYavaslamaHizi) X(HavadaGazKesme) X(JumpForce) X(Gravity) X(YerdeMaxHiz) \
-    X(MaxHizY) X(SurfMaxHizDikey) X(Don180MaxHiz) X(YerdeHizlanma) X(YerdeYavaslama)
+namespace {
+const engine::FieldTable<LevelFizikConfig>& Table() {
+    using C = LevelFizikConfig;
+    static const engine::FieldTable<C> t = engine::FieldTable<C>()
+                                               .add("SurfModeAnim", &C::SurfModeAnim)
+                                               .add("SurfModeFizik", &C::SurfModeFizik)
+                                               .add("BunnyMaxHiz", &C::BunnyMaxHiz)
+                                               .add("SurfMaxHiz", &C::SurfMaxHiz)
+                                               .add("BunnyMaxHizTap", &C::BunnyMaxHizTap)
+                                               .add("SurfSlideMaxSpeed", &C::SurfSlideMaxSpeed)
+                                               .add("BunnyArtisHizi", &C::BunnyArtisHizi)
+                                               .add("BunnysizYavaslamaHizi", &C::BunnysizYavaslamaHizi)
+                                               .add("HavadaGazKesme", &C::HavadaGazKesme)
+                                               .add("JumpForce", &C::JumpForce)
+                                               .add("Gravity", &C::Gravity)
+                                               .add("YerdeMaxHiz", &C::YerdeMaxHiz)
+                                               .add("MaxHizY", &C::MaxHizY)
+                                               .add("SurfMaxHizDikey", &C::SurfMaxHizDikey)
+                                               .add("Don180MaxHiz", &C::Don180MaxHiz)
+                                               .add("YerdeHizlanma", &C::YerdeHizlanma)
+                                               .add("YerdeYavaslama", &C::YerdeYavaslama);
+    return t;
+}
+}  // namespace
 
 std::optional<LevelFizikConfig> LevelFizikConfig::FromJson(const engine::Json& j, const std::string& where) {
     if (!j.is_object()) {
@@ -16,19 +37,11 @@ std::optional<LevelFizikConfig> LevelFizikConfig::FromJson(const engine::Json& j
     }
     LevelFizikConfig c;
     engine::Fields f(j, where);
-#define X(name) f.get(#name, c.name);
-    ZELTO_LEVELFIZIK_FIELDS(X)
-#undef X
+    Table().Read(c, f);
     f.Finish();
     return c;
 }
 
-engine::Json LevelFizikConfig::ToJson() const {
-    engine::Json j = engine::Json::object();
-#define X(name) j[#name] = name;
-    ZELTO_LEVELFIZIK_FIELDS(X)
-#undef X
-    return j;
-}
+engine::Json LevelFizikConfig::ToJson() const { return Table().Write(*this); }
 
 }  // namespace zelto

@@ -13,85 +13,77 @@
 #include "movement/TouchDebugHide.h"
 #include "movement/TouchDebugTest.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/core/FieldTable.h"
 
 namespace zelto {
-using engine::Component;
-using engine::ComponentRegistry;
-using engine::Fields;
-using engine::GameObject;
-using engine::Json;
+
+using engine::FieldTable;
+using engine::RegisterComponent;
 
 namespace {
-// Reads a nested record field by field.
-template <class F>
-void Nested(Fields& f, const char* key, F read) {
-    const Json* j = f.raw(key);
-    if (!j) return;
-    if (!j->is_object()) {
-        engine::Log::Error(f.what() + ": field '" + key + "' must be an object");
-        return;
-    }
-    Fields g(*j, f.what() + "." + key);
-    read(g);
-    g.Finish();
+using Controller = RigidbodyFirstPersonController;
+
+FieldTable<Controller> ControllerFields() {
+    using C = Controller;
+    return FieldTable<C>()
+        .add("DonmeHizi", &C::DonmeHizi)
+        .add("DonmeHizKatlayici", &C::DonmeHizKatlayici)
+        .add("dururkenHizliDon", &C::dururkenHizliDon)
+        .add("BunnyArtisHizi", &C::BunnyArtisHizi)
+        .add("BunnysizYavaslamaHizi", &C::BunnysizYavaslamaHizi)
+        .add("YerdeMaxHiz", &C::YerdeMaxHiz)
+        .add("BunnyMaxHiz", &C::BunnyMaxHiz)
+        .add("BunnyMaxHizTap", &C::BunnyMaxHizTap)
+        .add("MaxHizY", &C::MaxHizY)
+        .add("SurfMaxHiz", &C::SurfMaxHiz)
+        .add("SurfMaxHizDikey", &C::SurfMaxHizDikey)
+        .add("Don180MaxHiz", &C::Don180MaxHiz)
+        .add("SurfSlideMaxSpeed", &C::SurfSlideMaxSpeed)
+        .add("YerdeHizlanma", &C::YerdeHizlanma)
+        .add("YerdeYavaslama", &C::YerdeYavaslama)
+        .add("HavadaGazKesme", &C::HavadaGazKesme)
+        .add("sensMultiplier", &C::sensMultiplier)
+        .add("uinput_x", &C::uinput_x)
+        .path("inputData", &C::inputDataPath)
+        .path("cam", &C::camPath)
+        .path("TextSpeed", &C::textSpeedPath)
+        .record("movementSettings", &C::movementSettings,
+                FieldTable<MovementSettings>()
+                    .add("ForwardSpeed", &MovementSettings::ForwardSpeed)
+                    .add("BackwardSpeed", &MovementSettings::BackwardSpeed)
+                    .add("StrafeSpeed", &MovementSettings::StrafeSpeed)
+                    .add("RunMultiplier", &MovementSettings::RunMultiplier)
+                    .add("RunKey", &MovementSettings::RunKey)
+                    .add("JumpForce", &MovementSettings::JumpForce))
+        .record("advancedSettings", &C::advancedSettings,
+                FieldTable<AdvancedSettings>()
+                    .add("groundCheckDistance", &AdvancedSettings::groundCheckDistance)
+                    .add("stickToGroundHelperDistance", &AdvancedSettings::stickToGroundHelperDistance)
+                    .add("airControl", &AdvancedSettings::airControl)
+                    .add("shellOffset", &AdvancedSettings::shellOffset))
+        .record("mouseLook", &C::mouseLook,
+                FieldTable<MouseLook>()
+                    .add("XSensitivity", &MouseLook::XSensitivity)
+                    .add("YSensitivity", &MouseLook::YSensitivity)
+                    .add("clampVerticalRotation", &MouseLook::clampVerticalRotation)
+                    .add("MinimumX", &MouseLook::MinimumX)
+                    .add("MaximumX", &MouseLook::MaximumX));
 }
 
-Component* MakeController(GameObject& go, Fields& f) {
-    auto* c = go.AddComponent<RigidbodyFirstPersonController>();
-#define ZELTO_F(name) f.get(#name, c->name);
-    ZELTO_F(DonmeHizi) ZELTO_F(DonmeHizKatlayici) ZELTO_F(dururkenHizliDon) ZELTO_F(BunnyArtisHizi)
-    ZELTO_F(BunnysizYavaslamaHizi) ZELTO_F(YerdeMaxHiz) ZELTO_F(BunnyMaxHiz) ZELTO_F(BunnyMaxHizTap)
-    ZELTO_F(MaxHizY) ZELTO_F(SurfMaxHiz) ZELTO_F(SurfMaxHizDikey) ZELTO_F(Don180MaxHiz) ZELTO_F(SurfSlideMaxSpeed)
-    ZELTO_F(YerdeHizlanma) ZELTO_F(YerdeYavaslama) ZELTO_F(HavadaGazKesme) ZELTO_F(sensMultiplier) ZELTO_F(uinput_x)
-#undef ZELTO_F
-    f.get("inputData", c->inputDataPath);
-    f.get("cam", c->camPath);
-    f.get("TextSpeed", c->textSpeedPath);
-    Nested(f, "movementSettings", [&](Fields& g) {
-        auto& m = c->movementSettings;
-        g.get("ForwardSpeed", m.ForwardSpeed);
-        g.get("BackwardSpeed", m.BackwardSpeed);
-        g.get("StrafeSpeed", m.StrafeSpeed);
-        g.get("RunMultiplier", m.RunMultiplier);
-        g.get("RunKey", m.RunKey);
-        g.get("JumpForce", m.JumpForce);
-    });
-    Nested(f, "advancedSettings", [&](Fields& g) {
-        auto& a = c->advancedSettings;
-        g.get("groundCheckDistance", a.groundCheckDistance);
-        g.get("stickToGroundHelperDistance", a.stickToGroundHelperDistance);
-        g.get("airControl", a.airControl);
-        g.get("shellOffset", a.shellOffset);
-    });
-    Nested(f, "mouseLook", [&](Fields& g) {
-        auto& m = c->mouseLook;
-        g.get("XSensitivity", m.XSensitivity);
-        g.get("YSensitivity", m.YSensitivity);
-        g.get("clampVerticalRotation", m.clampVerticalRotation);
-        g.get("MinimumX", m.MinimumX);
-        g.get("MaximumX", m.MaximumX);
-    });
-    return c;
-}
-
-Component* MakeControlTypesManager(GameObject& go, Fields& f) {
-    auto* c = go.AddComponent<ControlTypesManager>();
-    auto& p = c->paths;
-#define ZELTO_F(name) f.get(#name, p.name);
-    ZELTO_F(joystick_leftWheel) ZELTO_F(joystick_leftWheel_autowalk) ZELTO_F(joystick_dpad) ZELTO_F(joystick_jump)
-    ZELTO_F(joystick_jump_pnl) ZELTO_F(joystick_180) ZELTO_F(tap_left) ZELTO_F(tap_right) ZELTO_F(tap_leftHalf)
-    ZELTO_F(tap_rightHalf)
-#undef ZELTO_F
-    return c;
-}
-
-Component* MakeLevelFizik(GameObject& go, Fields& f) {
-    auto* c = go.AddComponent<LevelFizik>();
-    if (const Json* j = f.raw("levelFizik")) {
-        if (!j->is_null()) c->levelFizik = LevelFizikConfig::FromJson(*j, f.what() + ".levelFizik");
-    }
-    return c;
+FieldTable<ControlTypesManager> ControlTypesFields() {
+    using P = ControlTypesManager::Paths;
+    return FieldTable<ControlTypesManager>().within(
+        &ControlTypesManager::paths, FieldTable<P>()
+                                         .path("joystick_leftWheel", &P::joystick_leftWheel)
+                                         .path("joystick_leftWheel_autowalk", &P::joystick_leftWheel_autowalk)
+                                         .path("joystick_dpad", &P::joystick_dpad)
+                                         .path("joystick_jump", &P::joystick_jump)
+                                         .path("joystick_jump_pnl", &P::joystick_jump_pnl)
+                                         .path("joystick_180", &P::joystick_180)
+                                         .path("tap_left", &P::tap_left)
+                                         .path("tap_right", &P::tap_right)
+                                         .path("tap_leftHalf", &P::tap_leftHalf)
+                                         .path("tap_rightHalf", &P::tap_rightHalf));
 }
 }  // namespace
 
@@ -99,47 +91,28 @@ void RegisterMovementContent() {
     static bool done = false;
     if (done) return;
     done = true;
-    ComponentRegistry::Register("RigidbodyFirstPersonController", MakeController);
-    ComponentRegistry::Register("InputData", [](GameObject& go, Fields&) -> Component* {
-        return go.AddComponent<InputData>();
-    });
-    ComponentRegistry::Register("InputManager", [](GameObject& go, Fields&) -> Component* {
-        return go.AddComponent<InputManager>();
-    });
-    ComponentRegistry::Register("ButonManager", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<ButonManager>();
-        f.get("hedefSahne", c->hedefSahne);
-        return c;
-    });
-    ComponentRegistry::Register("ControlTypesManager", MakeControlTypesManager);
-    ComponentRegistry::Register("JoystickImg", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<JoystickImg>();
-        f.get("inputData", c->inputDataPath);
-        f.get("horizontalOnly", c->horizontalOnly);
-        return c;
-    });
-    ComponentRegistry::Register("SplitTouchControl", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<SplitTouchControl>();
-        f.get("debugTexts", c->dbgTextPaths);
-        return c;
-    });
-    ComponentRegistry::Register("TouchDebug", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<TouchDebug>();
-        f.get("debugCanvas", c->debugCanvasPath);
-        return c;
-    });
-    ComponentRegistry::Register("TouchDebugTest", [](GameObject& go, Fields&) -> Component* {
-        return go.AddComponent<TouchDebugTest>();
-    });
-    ComponentRegistry::Register("TouchDebugHide", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<TouchDebugHide>();
-        f.get("target", c->targetPath);
-        return c;
-    });
-    ComponentRegistry::Register("BtnInterp", [](GameObject& go, Fields&) -> Component* {
-        return go.AddComponent<BtnInterp>();
-    });
-    ComponentRegistry::Register("LevelFizik", MakeLevelFizik);
+    RegisterComponent("RigidbodyFirstPersonController", ControllerFields());
+    RegisterComponent("InputData", FieldTable<InputData>());
+    RegisterComponent("InputManager", FieldTable<InputManager>());
+    RegisterComponent("ButonManager", FieldTable<ButonManager>().add("hedefSahne", &ButonManager::hedefSahne));
+    RegisterComponent("ControlTypesManager", ControlTypesFields());
+    RegisterComponent("JoystickImg", FieldTable<JoystickImg>()
+                                         .path("inputData", &JoystickImg::inputDataPath)
+                                         .add("horizontalOnly", &JoystickImg::horizontalOnly));
+    RegisterComponent("SplitTouchControl",
+                      FieldTable<SplitTouchControl>().paths("debugTexts", &SplitTouchControl::dbgTextPaths));
+    RegisterComponent("TouchDebug", FieldTable<TouchDebug>().path("debugCanvas", &TouchDebug::debugCanvasPath));
+    RegisterComponent("TouchDebugTest", FieldTable<TouchDebugTest>());
+    RegisterComponent("TouchDebugHide", FieldTable<TouchDebugHide>().path("target", &TouchDebugHide::targetPath));
+    RegisterComponent("BtnInterp", FieldTable<BtnInterp>());
+    // The level's physics record is read by its own table (LevelFizikConfig).
+    RegisterComponent("LevelFizik", FieldTable<LevelFizik>().add("levelFizik", engine::FieldKind::Record,
+                                                                 [](engine::Fields& f, const char* k, LevelFizik& c) {
+                                                                     if (const engine::Json* j = f.raw(k))
+                                                                         if (!j->is_null())
+                                                                             c.levelFizik = LevelFizikConfig::FromJson(
+                                                                                 *j, f.what() + "." + k);
+                                                                 }));
 }
 
 void ResetMovementForTests() {

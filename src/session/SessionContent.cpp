@@ -15,7 +15,7 @@
 #include "movement/presentation/TpsGroundCheck.h"
 #include "level/WallCountDown.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/core/FieldTable.h"
 #include "platform/headless/Runner.h"
 #include "session/GameManager.h"
 #include "session/GameManagerHelpers.h"
@@ -24,18 +24,10 @@
 #include "session/ScoreBoardManager.h"
 
 namespace zelto {
-using engine::Component;
-using engine::ComponentRegistry;
-using engine::Fields;
-using engine::GameObject;
 using engine::Json;
 
-namespace {
-template <class T>
-void Plain(const char* type) {
-    ComponentRegistry::Register(type, [](GameObject& go, Fields&) -> Component* { return go.AddComponent<T>(); });
-}
-}  // namespace
+using engine::FieldTable;
+using engine::RegisterComponent;
 
 void RegisterSessionContent() {
     static bool done = false;
@@ -43,68 +35,38 @@ void RegisterSessionContent() {
     done = true;
 
     // Map content.
-    ComponentRegistry::Register("ScoreCollision", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<ScoreCollision>();
-        f.get("SkorCarpani", c->SkorCarpani);
-        return c;
-    });
-    Plain<LevelSonu>("LevelSonu");
-    Plain<BaslangicKutu>("BaslangicKutu");
-    ComponentRegistry::Register("WallCountDown", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<WallCountDown>();
-        f.get("CountDown", c->CountDown);
-        f.get("txtWallCountDown", c->txtWallCountDownPath);
-        return c;
-    });
-    Plain<PlatformCatcher>("PlatformCatcher");
-    ComponentRegistry::Register("LevelResetY", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<LevelResetY>();
-        f.get("ResetY", c->ResetY);
-        return c;
-    });
-    Plain<DebugPuan>("DebugPuan");
+    RegisterComponent("ScoreCollision", FieldTable<ScoreCollision>().add("SkorCarpani", &ScoreCollision::SkorCarpani));
+    RegisterComponent("LevelSonu", FieldTable<LevelSonu>());
+    RegisterComponent("BaslangicKutu", FieldTable<BaslangicKutu>());
+    RegisterComponent("WallCountDown", FieldTable<WallCountDown>()
+                                           .add("CountDown", &WallCountDown::CountDown)
+                                           .path("txtWallCountDown", &WallCountDown::txtWallCountDownPath));
+    RegisterComponent("PlatformCatcher", FieldTable<PlatformCatcher>());
+    RegisterComponent("LevelResetY", FieldTable<LevelResetY>().add("ResetY", &LevelResetY::ResetY));
+    RegisterComponent("DebugPuan", FieldTable<DebugPuan>());
 
     // Player and remote players.
-    ComponentRegistry::Register("PlayerDownControl", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<PlayerDownControl>();
-        f.get("ResetY", c->ResetY);
-        return c;
-    });
-    ComponentRegistry::Register("TpsGroundCheck", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<TpsGroundCheck>();
-        f.get("dist", c->dist);
-        f.get("distRayCast", c->distRayCast);
-        f.get("mag2mult", c->mag2mult);
-        return c;
-    });
-    ComponentRegistry::Register("MpGroundCheck", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<MpGroundCheck>();
-        f.get("dist", c->dist);
-        f.get("dist3", c->dist3);
-        return c;
-    });
+    RegisterComponent("PlayerDownControl", FieldTable<PlayerDownControl>().add("ResetY", &PlayerDownControl::ResetY));
+    RegisterComponent("TpsGroundCheck", FieldTable<TpsGroundCheck>()
+                                            .add("dist", &TpsGroundCheck::dist)
+                                            .add("distRayCast", &TpsGroundCheck::distRayCast)
+                                            .add("mag2mult", &TpsGroundCheck::mag2mult));
+    RegisterComponent(
+        "MpGroundCheck",
+        FieldTable<MpGroundCheck>().add("dist", &MpGroundCheck::dist).add("dist3", &MpGroundCheck::dist3));
 
     // Base game scene parts (their references are wired by BuildGame2Scene).
-    ComponentRegistry::Register("DeathControlPanel", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<DeathControlPanel>();
-        f.get("DestroyTime", c->DestroyTime);
-        return c;
-    });
-    Plain<DeathControlPanelItem>("DeathControlPanelItem");
-    Plain<TimeManager>("TimeManager");
-    Plain<ScoreManager>("ScoreManager");
-    ComponentRegistry::Register("GameManager", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<GameManager>();
-        f.get("ZpCarpan", c->ZpCarpan);
-        f.get("SkorCarpan", c->SkorCarpan);
-        return c;
-    });
-    ComponentRegistry::Register("ScoreBoardManager", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<ScoreBoardManager>();
-        f.get("replaceImages", c->replaceImages);
-        return c;
-    });
-    Plain<MinimapManager>("MinimapManager");
+    RegisterComponent("DeathControlPanel",
+                      FieldTable<DeathControlPanel>().add("DestroyTime", &DeathControlPanel::DestroyTime));
+    RegisterComponent("DeathControlPanelItem", FieldTable<DeathControlPanelItem>());
+    RegisterComponent("TimeManager", FieldTable<TimeManager>());
+    RegisterComponent("ScoreManager", FieldTable<ScoreManager>());
+    RegisterComponent(
+        "GameManager",
+        FieldTable<GameManager>().add("ZpCarpan", &GameManager::ZpCarpan).add("SkorCarpan", &GameManager::SkorCarpan));
+    RegisterComponent("ScoreBoardManager",
+                      FieldTable<ScoreBoardManager>().add("replaceImages", &ScoreBoardManager::replaceImages));
+    RegisterComponent("MinimapManager", FieldTable<MinimapManager>());
 }
 
 void RegisterSessionTrace(engine::Runner&) {

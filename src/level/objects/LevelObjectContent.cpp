@@ -25,45 +25,33 @@
 #include "level/objects/TrapTrigger.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/core/FieldTable.h"
 
 namespace zelto {
-using engine::Component;
-using engine::ComponentRegistry;
 using engine::Fields;
-using engine::GameObject;
+
+using engine::FieldTable;
+using engine::RegisterComponent;
 
 namespace {
 template <class T>
-Component* Plain(GameObject& go, Fields&) {
-    return go.AddComponent<T>();
-}
-
-template <class T>
-Component* MakeColumns(GameObject& go, Fields& f) {
-    auto* c = go.AddComponent<T>();
-    f.get("template", c->templatePath);
-    f.get("templatePrefab", c->templatePrefab);
-    f.get("bosluk", c->bosluk);
-    f.get("maxColumns", c->maxColumns);
-    f.get("rastgeleOfset", c->rastgeleOfset);
-    if (c->maxColumns < 0) {
-        engine::Log::Error(f.what() + ": maxColumns must be 0 (unbounded) or more; 0 is used");
-        c->maxColumns = 0;
-    }
-    if (c->templatePath.empty() && c->templatePrefab.empty())
-        engine::Log::Error(f.what() + ": no 'template' or 'templatePrefab'; no columns will be added");
-    return c;
-}
-
-Component* MakeRandomSkybox(GameObject& go, Fields& f) {
-    auto* c = go.AddComponent<RandomSkybox>();
-    f.get("HaritaSkybox", c->HaritaSkybox);
-    f.get("HaritaSkyboxCubemap", c->HaritaSkyboxCubemap);
-    f.get("SkyboxAmbientIntensity", c->SkyboxAmbientIntensity);
-    for (const std::string& s : c->HaritaSkybox)
-        if (!FindSkyPreset(s)) engine::Log::Error(f.what() + ": HaritaSkybox '" + s + "' is not a known sky");
-    return c;
+void RegisterColumns(const char* type) {
+    RegisterComponent(
+        type,
+        FieldTable<T>()
+            .path("template", &T::templatePath)
+            .add("templatePrefab", &T::templatePrefab)
+            .add("bosluk", &T::bosluk)
+            .add("maxColumns", &T::maxColumns)
+            .add("rastgeleOfset", &T::rastgeleOfset),
+        [](T& c, Fields& f) {
+            if (c.maxColumns < 0) {
+                engine::Log::Error(f.what() + ": maxColumns must be 0 (unbounded) or more; 0 is used");
+                c.maxColumns = 0;
+            }
+            if (c.templatePath.empty() && c.templatePrefab.empty())
+                engine::Log::Error(f.what() + ": no 'template' or 'templatePrefab'; no columns will be added");
+        });
 }
 }  // namespace
 
@@ -71,62 +59,45 @@ void RegisterLevelObjectContent() {
     static bool done = false;
     if (done) return;
     done = true;
-    ComponentRegistry::Register("JumpForce", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<JumpForce>();
-        f.get("JumpForcePower", c->JumpForcePower);
-        f.get("disableMaxHizY", c->disableMaxHizY);
-        return c;
-    });
-    ComponentRegistry::Register("Teleporter", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<Teleporter>();
-        f.get("TeleportTarget", c->teleportTargetPath);
-        f.get("DieOnLevelComplete", c->DieOnLevelComplete);
-        f.get("SendKing", c->SendKing);
-        return c;
-    });
-    ComponentRegistry::Register("Portal", Plain<Portal>);
-    ComponentRegistry::Register("PortalManager", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<PortalManager>();
-        f.get("TestPortal", c->TestPortal);
-        f.get("gameManagerSurf", c->gameManagerSurfPath);
-        f.get("PortalHarita", c->PortalHarita);
-        f.get("PortalCikis", c->portalCikisPaths);
-        return c;
-    });
-    ComponentRegistry::Register("Trap", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<Trap>();
-        f.get("anim", c->animPath);
-        return c;
-    });
-    ComponentRegistry::Register("TrapTrigger", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<TrapTrigger>();
-        f.get("anim", c->animPath);
-        f.get("trap", c->trapPath);
-        return c;
-    });
-    ComponentRegistry::Register("TrapManager", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<TrapManager>();
-        f.get("ListTraps", c->listTrapsPaths);
-        f.get("ListTrapsTriggers", c->listTrapsTriggersPaths);
-        return c;
-    });
-    ComponentRegistry::Register("LevelManagerColumns", MakeColumns<LevelManagerColumns>);
-    ComponentRegistry::Register("LevelManagerColumnsAdvanced", MakeColumns<LevelManagerColumnsAdvanced>);
-    ComponentRegistry::Register("RandomSkybox", MakeRandomSkybox);
-    ComponentRegistry::Register("Billboard", Plain<Billboard>);
-    ComponentRegistry::Register("HideMeshRenderer", Plain<HideMeshRenderer>);
-    ComponentRegistry::Register("HideThis", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<HideThis>();
-        f.get("thisTime", c->thisTime);
-        f.get("controlStart", c->controlStart);
-        return c;
-    });
-    ComponentRegistry::Register("RotateItems", Plain<RotateItems>);
-    ComponentRegistry::Register("PlayeraTasi", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<PlayeraTasi>();
-        f.get("offset", c->offset);
-        return c;
-    });
+    RegisterComponent("JumpForce", FieldTable<JumpForce>()
+                                       .add("JumpForcePower", &JumpForce::JumpForcePower)
+                                       .add("disableMaxHizY", &JumpForce::disableMaxHizY));
+    RegisterComponent("Teleporter", FieldTable<Teleporter>()
+                                        .path("TeleportTarget", &Teleporter::teleportTargetPath)
+                                        .add("DieOnLevelComplete", &Teleporter::DieOnLevelComplete)
+                                        .add("SendKing", &Teleporter::SendKing));
+    RegisterComponent("Portal", FieldTable<Portal>());
+    RegisterComponent("PortalManager", FieldTable<PortalManager>()
+                                           .add("TestPortal", &PortalManager::TestPortal)
+                                           .path("gameManagerSurf", &PortalManager::gameManagerSurfPath)
+                                           .add("PortalHarita", &PortalManager::PortalHarita)
+                                           .paths("PortalCikis", &PortalManager::portalCikisPaths));
+    RegisterComponent("Trap", FieldTable<Trap>().path("anim", &Trap::animPath));
+    RegisterComponent(
+        "TrapTrigger",
+        FieldTable<TrapTrigger>().path("anim", &TrapTrigger::animPath).path("trap", &TrapTrigger::trapPath));
+    RegisterComponent("TrapManager", FieldTable<TrapManager>()
+                                         .paths("ListTraps", &TrapManager::listTrapsPaths)
+                                         .paths("ListTrapsTriggers", &TrapManager::listTrapsTriggersPaths));
+    RegisterColumns<LevelManagerColumns>("LevelManagerColumns");
+    RegisterColumns<LevelManagerColumnsAdvanced>("LevelManagerColumnsAdvanced");
+    RegisterComponent("RandomSkybox",
+                      FieldTable<RandomSkybox>()
+                          .add("HaritaSkybox", &RandomSkybox::HaritaSkybox)
+                          .add("HaritaSkyboxCubemap", &RandomSkybox::HaritaSkyboxCubemap)
+                          .add("SkyboxAmbientIntensity", &RandomSkybox::SkyboxAmbientIntensity),
+                      [](RandomSkybox& c, Fields& f) {
+                          for (const std::string& s : c.HaritaSkybox)
+                              if (!FindSkyPreset(s))
+                                  engine::Log::Error(f.what() + ": HaritaSkybox '" + s + "' is not a known sky");
+                      });
+    RegisterComponent("Billboard", FieldTable<Billboard>());
+    RegisterComponent("HideMeshRenderer", FieldTable<HideMeshRenderer>());
+    RegisterComponent(
+        "HideThis",
+        FieldTable<HideThis>().add("thisTime", &HideThis::thisTime).add("controlStart", &HideThis::controlStart));
+    RegisterComponent("RotateItems", FieldTable<RotateItems>());
+    RegisterComponent("PlayeraTasi", FieldTable<PlayeraTasi>().add("offset", &PlayeraTasi::offset));
 }
 
 void ResetLevelForTests() {

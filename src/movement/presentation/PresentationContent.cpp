@@ -20,7 +20,7 @@
 #include "movement/presentation/TpsCape.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/core/FieldTable.h"
 #include "platform/media/ContentName.h"
 #include "shared/SessionLinks.h"
 
@@ -29,7 +29,10 @@ using engine::Component;
 using engine::ComponentRegistry;
 using engine::Fields;
 using engine::GameObject;
+using engine::FieldKind;
+using engine::FieldTable;
 using engine::Json;
+using engine::RegisterComponent;
 
 namespace {
 
@@ -65,118 +68,121 @@ bool ReadSound(const Json& j, const std::string& what, Sound& out) {
     return true;
 }
 
-Component* MakeAudioManager(GameObject& go, Fields& f) {
-    std::vector<Sound> sounds;
-    if (const Json* list = f.raw("listSounds")) {
-        if (!list->is_array()) {
-            engine::Log::Error(f.what() + ": field 'listSounds' must be an array");
-        } else {
-            for (size_t k = 0; k < list->size(); ++k) {
-                Sound s;
-                if (ReadSound((*list)[k], f.what() + ".listSounds[" + std::to_string(k) + "]", s))
-                    sounds.push_back(std::move(s));
-            }
+// A clip name field of any record.
+template <class C>
+FieldTable<C>& Clip(FieldTable<C>& t, const char* key, std::string C::*m) {
+    return t.add(key, FieldKind::String, [m](Fields& f, const char* k, C& c) { ClipName(f, k, c.*m); });
+}
+
+void AudioManagerFields(FieldTable<std::vector<Sound>>& t) {
+    t.add("listSounds", FieldKind::Other, [](Fields& f, const char* k, std::vector<Sound>& sounds) {
+        const Json* list = f.raw(k);
+        if (!list) {
+            sounds = AudioManager::DefaultSounds();
+            return;
         }
-    } else {
-        sounds = AudioManager::DefaultSounds();
-    }
-    return go.AddComponent<AudioManager>(std::move(sounds));
+        if (!list->is_array()) {
+            engine::Log::Error(f.what() + ": field '" + k + "' must be an array");
+            return;
+        }
+        for (size_t i = 0; i < list->size(); ++i) {
+            Sound s;
+            if (ReadSound((*list)[i], f.what() + "." + k + "[" + std::to_string(i) + "]", s))
+                sounds.push_back(std::move(s));
+        }
+    });
 }
 
 void Install() {
-    auto reg = [](const char* type, ComponentRegistry::Factory fn) { ComponentRegistry::Register(type, std::move(fn)); };
-    reg("CameraManager", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<CameraManager>();
-        f.get("cam_fps", c->camFpsPath);
-        f.get("cam_tps", c->camTpsPath);
-        f.get("go_tpsmodel", c->tpsModelPath);
-        f.get("go_fpseller", c->fpsArmsPath);
-        f.get("go_fpsbicak", c->fpsKnifePath);
-        f.get("rend_cape", c->capePath);
-        f.get("rend_player", c->bodyPath);
-        return c;
-    });
-    reg("TPSCameraHelper", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<TPSCameraHelper>();
-        f.get("carpan", c->carpan);
-        f.get("carpan2", c->carpan2);
-        return c;
-    });
-    reg("KnifeController", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<KnifeController>();
-        f.get("knifePicsModelId", c->knifePicsModelId);
-        f.get("bicakResimMode", c->bicakResimMode);
-        f.get("materyal_index", c->materyal_index);
-        f.get("modelHolder", c->modelHolderPath);
-        f.get("PlayerMeshRenderer", c->playerMeshPath);
-        return c;
-    });
-    reg("TpsCape", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<TpsCape>();
-        f.get("goCape", c->capePath);
-        f.get("goPlayerEffect", c->playerEffectPath);
-        f.get("itemBilgiCapeMaterials", c->capeMaterialsPath);
-        return c;
-    });
-    reg("PlayerAudioControl",
-        [](GameObject& go, Fields&) -> Component* { return go.AddComponent<PlayerAudioControl>(); });
-    reg("AudioManager", MakeAudioManager);
-    reg("AmbientAudioManager", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<AmbientAudioManager>();
-        std::string clip = GameClips::Ambient;
-        ClipName(f, "clip", clip);
-        c->clip = engine::AudioClips::Get(clip);
-        return c;
-    });
-    reg("SesTercihKontrol", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<SesTercihKontrol>();
-        f.get("Player", c->playerPath);
-        return c;
-    });
-    reg("GameCamera", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<GameCamera>();
-        f.get("panels", c->panelPaths);
-        f.get("blurSortingOrder", c->blurSortingOrder);
-        return c;
-    });
-    reg("CamAnim", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<CamAnim>();
-        f.get("rotatingLeft", c->rotatingLeft);
-        f.get("rotateAngle", c->rotateAngle);
-        f.get("targetAngleDiff", c->targetAngleDiff);
-        f.get("rotateSpeed", c->rotateSpeed);
-        return c;
-    });
-    reg("RotateMenuCamera", [](GameObject& go, Fields&) -> Component* { return go.AddComponent<RotateMenuCamera>(); });
-    reg("HeadBob", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<HeadBob>();
-        f.get("strideLength", c->strideLength);
-        f.get("bobHeight", c->bobHeight);
-        f.get("bobSide", c->bobSide);
-        f.get("fullSpeed", c->fullSpeed);
-        f.get("landingDip", c->landingDip);
-        f.get("landingTime", c->landingTime);
-        return c;
-    });
-    reg("SpinPart", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<SpinPart>();
-        f.get("axis", c->axis);
-        f.get("degreesPerSecond", c->degreesPerSecond);
-        return c;
-    });
-    reg("PlayerPresentation", [](GameObject& go, Fields& f) -> Component* {
-        PresentationOptions o;
-        f.get("tpsCameraPosition", o.tpsCameraPosition);
-        ClipName(f, "movementClip", o.movementClip);
-        f.get("movementVolume", o.movementVolume);
-        f.get("ambient", o.ambient);
-        ClipName(f, "ambientClip", o.ambientClip);
-        f.get("music", o.music);
-        ClipName(f, "musicClip", o.musicClip);
-        auto* c = go.AddComponent<PlayerPresentation>();
-        c->options = o;
-        return c;
-    });
+    {
+        using C = CameraManager;
+        RegisterComponent("CameraManager", FieldTable<C>()
+                                               .path("cam_fps", &C::camFpsPath)
+                                               .path("cam_tps", &C::camTpsPath)
+                                               .path("go_tpsmodel", &C::tpsModelPath)
+                                               .path("go_fpseller", &C::fpsArmsPath)
+                                               .path("go_fpsbicak", &C::fpsKnifePath)
+                                               .path("rend_cape", &C::capePath)
+                                               .path("rend_player", &C::bodyPath));
+    }
+    RegisterComponent("TPSCameraHelper", FieldTable<TPSCameraHelper>()
+                                             .add("carpan", &TPSCameraHelper::carpan)
+                                             .add("carpan2", &TPSCameraHelper::carpan2));
+    {
+        using C = KnifeController;
+        RegisterComponent("KnifeController", FieldTable<C>()
+                                                 .add("knifePicsModelId", &C::knifePicsModelId)
+                                                 .add("bicakResimMode", &C::bicakResimMode)
+                                                 .add("materyal_index", &C::materyal_index)
+                                                 .path("modelHolder", &C::modelHolderPath)
+                                                 .path("PlayerMeshRenderer", &C::playerMeshPath));
+    }
+    RegisterComponent("TpsCape", FieldTable<TpsCape>()
+                                     .path("goCape", &TpsCape::capePath)
+                                     .path("goPlayerEffect", &TpsCape::playerEffectPath)
+                                     .path("itemBilgiCapeMaterials", &TpsCape::capeMaterialsPath));
+    RegisterComponent("PlayerAudioControl", FieldTable<PlayerAudioControl>());
+    {
+        // The sound table is given to the constructor, so it is read before the component is added.
+        FieldTable<std::vector<Sound>> t;
+        AudioManagerFields(t);
+        std::vector<engine::FieldInfo> info = t.Info();
+        ComponentRegistry::Register(
+            "AudioManager",
+            [t](GameObject& go, Fields& f) -> Component* {
+                std::vector<Sound> sounds;
+                t.Read(sounds, f);
+                return go.AddComponent<AudioManager>(std::move(sounds));
+            },
+            std::move(info));
+    }
+    RegisterComponent("AmbientAudioManager",
+                      FieldTable<AmbientAudioManager>().add("clip", FieldKind::String,
+                                                            [](Fields& f, const char* k, AmbientAudioManager& c) {
+                                                                std::string clip = GameClips::Ambient;
+                                                                ClipName(f, k, clip);
+                                                                c.clip = engine::AudioClips::Get(clip);
+                                                            }));
+    RegisterComponent("SesTercihKontrol", FieldTable<SesTercihKontrol>().path("Player", &SesTercihKontrol::playerPath));
+    RegisterComponent("GameCamera", FieldTable<GameCamera>()
+                                        .paths("panels", &GameCamera::panelPaths)
+                                        .add("blurSortingOrder", &GameCamera::blurSortingOrder));
+    RegisterComponent("CamAnim", FieldTable<CamAnim>()
+                                     .add("rotatingLeft", &CamAnim::rotatingLeft)
+                                     .add("rotateAngle", &CamAnim::rotateAngle)
+                                     .add("targetAngleDiff", &CamAnim::targetAngleDiff)
+                                     .add("rotateSpeed", &CamAnim::rotateSpeed));
+    RegisterComponent("RotateMenuCamera", FieldTable<RotateMenuCamera>());
+    RegisterComponent("HeadBob", FieldTable<HeadBob>()
+                                     .add("strideLength", &HeadBob::strideLength)
+                                     .add("bobHeight", &HeadBob::bobHeight)
+                                     .add("bobSide", &HeadBob::bobSide)
+                                     .add("fullSpeed", &HeadBob::fullSpeed)
+                                     .add("landingDip", &HeadBob::landingDip)
+                                     .add("landingTime", &HeadBob::landingTime));
+    RegisterComponent(
+        "SpinPart",
+        FieldTable<SpinPart>().add("axis", &SpinPart::axis).add("degreesPerSecond", &SpinPart::degreesPerSecond));
+    {
+        // Read before the component is added: its Awake builds the rig from the options.
+        using O = PresentationOptions;
+        FieldTable<O> t;
+        t.add("tpsCameraPosition", &O::tpsCameraPosition);
+        Clip(t, "movementClip", &O::movementClip).add("movementVolume", &O::movementVolume).add("ambient", &O::ambient);
+        Clip(t, "ambientClip", &O::ambientClip).add("music", &O::music);
+        Clip(t, "musicClip", &O::musicClip);
+        std::vector<engine::FieldInfo> info = t.Info();
+        ComponentRegistry::Register(
+            "PlayerPresentation",
+            [t](GameObject& go, Fields& f) -> Component* {
+                O o;
+                t.Read(o, f);
+                auto* c = go.AddComponent<PlayerPresentation>();
+                c->options = o;
+                return c;
+            },
+            std::move(info));
+    }
 }
 
 void InstallLinks() {

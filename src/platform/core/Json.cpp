@@ -65,6 +65,29 @@ Json ToJson(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
 Json ToJson(const Vector2& v) { return Json::array({v.x, v.y}); }
 Json ToJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
+const char* FieldKindName(FieldKind k) {
+    switch (k) {
+        case FieldKind::Bool: return "bool";
+        case FieldKind::Int: return "int";
+        case FieldKind::Float: return "number";
+        case FieldKind::Double: return "number";
+        case FieldKind::String: return "text";
+        case FieldKind::Vector2: return "[x, y]";
+        case FieldKind::Vector3: return "[x, y, z]";
+        case FieldKind::Color: return "colour";
+        case FieldKind::Rotation: return "rotation";
+        case FieldKind::Strings: return "texts";
+        case FieldKind::Ints: return "ints";
+        case FieldKind::Floats: return "numbers";
+        case FieldKind::Path: return "object path";
+        case FieldKind::Paths: return "object paths";
+        case FieldKind::Choice: return "name";
+        case FieldKind::Record: return "record";
+        case FieldKind::Other: return "other";
+    }
+    return "other";
+}
+
 void Fields::Finish() const {
     if (!spec_.is_object()) return;
     for (auto it = spec_.begin(); it != spec_.end(); ++it)

@@ -30,6 +30,32 @@ Json ToJson(const Vector3& v);
 Json ToJson(const Vector2& v);
 Json ToJson(const Color& c);
 
+// What a declared field holds (FieldTable); listed by ComponentRegistry::FieldsOf.
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    Double,
+    String,
+    Vector2,
+    Vector3,
+    Color,
+    Rotation,
+    Strings,
+    Ints,
+    Floats,
+    Path,
+    Paths,
+    Choice,
+    Record,
+    Other
+};
+const char* FieldKindName(FieldKind k);
+struct FieldInfo {
+    std::string name;
+    FieldKind kind;
+};
+
 // Reads the fields of one content record; Finish() logs a warning for every key not read.
 class Fields {
 public:

@@ -3,18 +3,24 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "platform/core/EngineCore.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/Scene.h"
 
 namespace engine {
 namespace {
-std::map<std::string, ComponentRegistry::Factory>& Reg() {
-    static std::map<std::string, ComponentRegistry::Factory> r;
+struct Entry {
+    ComponentRegistry::Factory factory;
+    std::optional<std::vector<FieldInfo>> fields;
+};
+std::map<std::string, Entry>& Reg() {
+    static std::map<std::string, Entry> r;
     return r;
 }
 std::vector<std::function<void(GameObject&, const Json&, const std::string&)>>& Shorthands() {
@@ -30,42 +36,56 @@ void RegisterBuiltins() {
     static bool done = false;
     if (done) return;
     done = true;
-    ComponentRegistry::Register("MeshRenderer", [](GameObject& go, Fields& f) -> Component* {
-        auto* r = go.AddComponent<MeshRenderer>();
-        std::string shape;
-        if (f.get("shape", shape)) {
-            r->shape = ParseShape(shape);
-            if (r->shape == PrimitiveShape::None) Log::Error(f.what() + ": unknown shape '" + shape + "'");
-        }
-        f.get("size", r->size);
-        f.get("color", r->color);
-        f.get("material", r->material);
-        f.get("emission", r->emission);
-        f.get("castShadows", r->castShadows);
-        if (const Json* v = f.raw("vertices"))
-            for (auto& p : *v) {
-                Vector3 q;
-                if (ReadVector3(p, q)) r->vertices.push_back(q);
-            }
-        f.get("indices", r->indices);
-        return r;
-    });
-    ComponentRegistry::Register("Camera", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<Camera>();
-        f.get("fieldOfView", c->fieldOfView);
-        f.get("near", c->nearClipPlane);
-        f.get("far", c->farClipPlane);
-        f.get("depth", c->depth);
-        f.get("background", c->backgroundColor);
-        return c;
-    });
+    RegisterComponent("MeshRenderer", FieldTable<MeshRenderer>()
+                                          .add("shape", FieldKind::Choice,
+                                               [](Fields& f, const char* k, MeshRenderer& r) {
+                                                   std::string shape;
+                                                   if (!f.get(k, shape)) return;
+                                                   r.shape = ParseShape(shape);
+                                                   if (r.shape == PrimitiveShape::None)
+                                                       Log::Error(f.what() + ": unknown shape '" + shape + "'");
+                                               })
+                                          .add("size", &MeshRenderer::size)
+                                          .add("color", &MeshRenderer::color)
+                                          .add("material", &MeshRenderer::material)
+                                          .add("emission", &MeshRenderer::emission)
+                                          .add("castShadows", &MeshRenderer::castShadows)
+                                          .add("vertices", FieldKind::Other,
+                                               [](Fields& f, const char* k, MeshRenderer& r) {
+                                                   if (const Json* v = f.raw(k))
+                                                       for (auto& p : *v) {
+                                                           Vector3 q;
+                                                           if (ReadVector3(p, q)) r.vertices.push_back(q);
+                                                       }
+                                               })
+                                          .add("indices", &MeshRenderer::indices));
+    RegisterComponent("Camera", FieldTable<Camera>()
+                                    .add("fieldOfView", &Camera::fieldOfView)
+                                    .add("near", &Camera::nearClipPlane)
+                                    .add("far", &Camera::farClipPlane)
+                                    .add("depth", &Camera::depth)
+                                    .add("background", &Camera::backgroundColor));
 }
 }  // namespace
 
-void ComponentRegistry::Register(const std::string& type, Factory f) { Reg()[type] = std::move(f); }
+void ComponentRegistry::Register(const std::string& type, Factory f) { Reg()[type] = {std::move(f), std::nullopt}; }
+void ComponentRegistry::Register(const std::string& type, Factory f, std::vector<FieldInfo> fields) {
+    Reg()[type] = {std::move(f), std::move(fields)};
+}
 bool ComponentRegistry::Has(const std::string& type) {
     RegisterBuiltins();
     return Reg().count(type) > 0;
+}
+const std::vector<FieldInfo>* ComponentRegistry::FieldsOf(const std::string& type) {
+    RegisterBuiltins();
+    auto it = Reg().find(type);
+    return it != Reg().end() && it->second.fields ? &*it->second.fields : nullptr;
+}
+std::vector<std::string> ComponentRegistry::Types() {
+    RegisterBuiltins();
+    std::vector<std::string> v;
+    for (auto& [name, e] : Reg()) v.push_back(name);
+    return v;
 }
 
 Component* ComponentRegistry::Create(GameObject& go, const Json& spec, const std::string& where) {
@@ -83,7 +103,7 @@ Component* ComponentRegistry::Create(GameObject& go, const Json& spec, const std
     Fields f(spec, where + ": " + type + " on '" + go.name + "'");
     Component* c = nullptr;
     try {
-        c = it->second(go, f);
+        c = it->second.factory(go, f);
     } catch (const std::exception& e) {
         Log::Error(f.what() + ": " + e.what());
         return nullptr;
@@ -129,21 +149,23 @@ void SceneLoader::AddShorthandHandler(std::function<void(GameObject&, const Json
 }
 
 void SceneLoader::ReadEnvironment(const Json& j, Scene& scene, const std::string& source) {
-    auto& e = scene.environment();
+    using E = SceneEnvironment;
+    static const FieldTable<E> table = FieldTable<E>()
+                                           .add("sky", &E::sky)
+                                           .add("skyTop", &E::skyTop)
+                                           .add("skyHorizon", &E::skyHorizon)
+                                           .add("skyBottom", &E::skyBottom)
+                                           .add("ambient", &E::ambient)
+                                           .add("sunColor", &E::sunColor)
+                                           .add("sunDirection", &E::sunDirection)
+                                           .add("sunIntensity", &E::sunIntensity)
+                                           .add("fog", &E::fog)
+                                           .add("fogColor", &E::fogColor)
+                                           .add("fogStart", &E::fogStart)
+                                           .add("fogEnd", &E::fogEnd)
+                                           .add("snow", &E::snow);
     Fields f(j, source + ": environment");
-    f.get("sky", e.sky);
-    f.get("skyTop", e.skyTop);
-    f.get("skyHorizon", e.skyHorizon);
-    f.get("skyBottom", e.skyBottom);
-    f.get("ambient", e.ambient);
-    f.get("sunColor", e.sunColor);
-    f.get("sunDirection", e.sunDirection);
-    f.get("sunIntensity", e.sunIntensity);
-    f.get("fog", e.fog);
-    f.get("fogColor", e.fogColor);
-    f.get("fogStart", e.fogStart);
-    f.get("fogEnd", e.fogEnd);
-    f.get("snow", e.snow);
+    table.Read(scene.environment(), f);
     f.Finish();
 }
 

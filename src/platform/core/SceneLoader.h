@@ -3,6 +3,7 @@
 // registry, so platform and game code register their own; see docs/content-format.md.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Json.h"
 
@@ -18,7 +19,12 @@ public:
     // A factory adds the component to `go` and reads its fields from `fields`.
     using Factory = std::function<Component*(GameObject& go, Fields& fields)>;
     static void Register(const std::string& type, Factory f);
+    // With the fields the factory reads (a FieldTable's Info; RegisterComponent passes it).
+    static void Register(const std::string& type, Factory f, std::vector<FieldInfo> fields);
     static bool Has(const std::string& type);
+    // The declared fields of `type`; nullptr when it is unknown or its factory declares none.
+    static const std::vector<FieldInfo>* FieldsOf(const std::string& type);
+    static std::vector<std::string> Types();
     // Logs an error naming the type when it is unknown; returns nullptr then.
     static Component* Create(GameObject& go, const Json& spec, const std::string& where);
 };

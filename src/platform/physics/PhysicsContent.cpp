@@ -7,105 +7,125 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Renderer.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Physics.h"
 
 namespace engine {
 namespace {
 
-void ReadMaterial(Collider& c, Fields& f) {
-    bool trig = false;
-    if (f.get("isTrigger", trig)) c.isTrigger(trig);
-    if (f.get("trigger", trig)) c.isTrigger(trig);
-    float v = 0;
-    if (f.get("friction", v)) c.friction(v);
-    if (f.get("dynamicFriction", v)) c.dynamicFriction(v);
-    if (f.get("staticFriction", v)) c.staticFriction(v);
-    if (f.get("bounciness", v)) c.bounciness(v);
+const FieldTable<Collider>& MaterialFields() {
+    static const FieldTable<Collider> t = FieldTable<Collider>()
+                                              .set("isTrigger", &Collider::isTrigger)
+                                              .set("trigger", &Collider::isTrigger)
+                                              .set("friction", &Collider::friction)
+                                              .set("dynamicFriction", &Collider::dynamicFriction)
+                                              .set("staticFriction", &Collider::staticFriction)
+                                              .set("bounciness", &Collider::bounciness);
+    return t;
 }
 
-bool ReadDirection(Fields& f, int& out) {
-    const Json* j = f.raw("direction");
-    if (!j) return false;
+void ReadDirection(Fields& f, const char* k, CapsuleCollider& c) {
+    const Json* j = f.raw(k);
+    if (!j) return;
     if (j->is_number_integer() && j->get<int>() >= 0 && j->get<int>() <= 2) {
-        out = j->get<int>();
-        return true;
+        c.direction(j->get<int>());
+        return;
     }
     if (j->is_string()) {
         std::string s = j->get<std::string>();
         if (s == "x" || s == "y" || s == "z") {
-            out = s[0] - 'x';
-            return true;
+            c.direction(s[0] - 'x');
+            return;
         }
     }
-    Log::Error(f.what() + ": field 'direction' must be 0, 1, 2 or \"x\", \"y\", \"z\"");
-    return false;
+    Log::Error(f.what() + ": field '" + k + "' must be 0, 1, 2 or \"x\", \"y\", \"z\"");
 }
 
-void ReadBox(BoxCollider& c, Fields& f) {
-    Vector3 v;
-    if (f.get("center", v)) c.center(v);
-    if (f.get("size", v)) c.size(v);
+// Each collider's table starts with the material fields.
+const FieldTable<BoxCollider>& BoxFields() {
+    static const FieldTable<BoxCollider> t = FieldTable<BoxCollider>()
+                                                 .include(MaterialFields())
+                                                 .set("center", &BoxCollider::center)
+                                                 .set("size", &BoxCollider::size);
+    return t;
 }
-void ReadSphere(SphereCollider& c, Fields& f) {
-    Vector3 v;
-    float r = 0;
-    if (f.get("center", v)) c.center(v);
-    if (f.get("radius", r)) c.radius(r);
+const FieldTable<SphereCollider>& SphereFields() {
+    static const FieldTable<SphereCollider> t = FieldTable<SphereCollider>()
+                                                    .include(MaterialFields())
+                                                    .set("center", &SphereCollider::center)
+                                                    .set("radius", &SphereCollider::radius);
+    return t;
 }
-void ReadCapsule(CapsuleCollider& c, Fields& f) {
-    Vector3 v;
-    float x = 0;
-    int d = 1;
-    if (f.get("center", v)) c.center(v);
-    if (f.get("radius", x)) c.radius(x);
-    if (f.get("height", x)) c.height(x);
-    if (ReadDirection(f, d)) c.direction(d);
+const FieldTable<CapsuleCollider>& CapsuleFields() {
+    static const FieldTable<CapsuleCollider> t = FieldTable<CapsuleCollider>()
+                                                     .include(MaterialFields())
+                                                     .set("center", &CapsuleCollider::center)
+                                                     .set("radius", &CapsuleCollider::radius)
+                                                     .set("height", &CapsuleCollider::height)
+                                                     .add("direction", FieldKind::Other, ReadDirection);
+    return t;
 }
-void ReadMesh(MeshCollider& c, Fields& f) {
-    bool convex = false;
-    if (f.get("convex", convex)) c.convex(convex);
+
+// "vertices" sets the triangles with no indices; "indices" then completes them.
+void ReadVertices(Fields& f, const char* k, MeshCollider& c) {
+    const Json* v = f.raw(k);
+    if (!v) return;
     std::vector<Vector3> verts;
-    std::vector<int> idx;
-    if (const Json* v = f.raw("vertices")) {
-        bool ok = v->is_array();
-        if (ok)
-            for (auto& p : *v) {
-                Vector3 q;
-                if (!ReadVector3(p, q)) ok = false;
-                verts.push_back(q);
-            }
-        if (!ok) {
-            Log::Error(f.what() + ": field 'vertices' must be a list of [x, y, z]");
-            verts.clear();
+    bool ok = v->is_array();
+    if (ok)
+        for (auto& p : *v) {
+            Vector3 q;
+            if (!ReadVector3(p, q)) ok = false;
+            verts.push_back(q);
         }
+    if (!ok) {
+        Log::Error(f.what() + ": field '" + k + "' must be a list of [x, y, z]");
+        return;
     }
-    f.get("indices", idx);
-    if (!verts.empty()) {
-        if (idx.size() % 3 != 0) Log::Error(f.what() + ": 'indices' is not a multiple of 3; the rest is ignored");
-        c.SetTriangles(std::move(verts), std::move(idx));
-    }
+    if (!verts.empty()) c.SetTriangles(std::move(verts), {});
+}
+void ReadIndices(Fields& f, const char* k, MeshCollider& c) {
+    std::vector<int> idx;
+    f.get(k, idx);
+    if (c.vertices().empty()) return;
+    if (idx.size() % 3 != 0) Log::Error(f.what() + ": '" + k + "' is not a multiple of 3; the rest is ignored");
+    c.SetTriangles(c.vertices(), std::move(idx));
+}
+const FieldTable<MeshCollider>& MeshFields() {
+    static const FieldTable<MeshCollider> t = FieldTable<MeshCollider>()
+                                                  .include(MaterialFields())
+                                                  .set("convex", &MeshCollider::convex)
+                                                  .add("vertices", FieldKind::Other, ReadVertices)
+                                                  .add("indices", FieldKind::Ints, ReadIndices);
+    return t;
 }
 
-void ReadRigidbody(Rigidbody& rb, Fields& f) {
-    float v = 0;
-    bool b = false;
-    if (f.get("mass", v)) {
-        if (v > 0) rb.mass(v);
-        else Log::Error(f.what() + ": 'mass' must be positive");
-    }
-    if (f.get("drag", v)) rb.drag(v);
-    if (f.get("angularDrag", v)) rb.angularDrag(v);
-    if (f.get("useGravity", b)) rb.useGravity(b);
-    if (f.get("isKinematic", b)) rb.isKinematic(b);
-    if (f.get("kinematic", b)) rb.isKinematic(b);
-    if (f.get("freezeRotation", b)) rb.freezeRotation(b);
-    std::string mode;
-    if (f.get("collisionDetection", mode)) {
-        if (mode == "continuous") rb.collisionDetectionMode(CollisionDetectionMode::Continuous);
-        else if (mode == "discrete") rb.collisionDetectionMode(CollisionDetectionMode::Discrete);
-        else Log::Error(f.what() + ": 'collisionDetection' must be \"discrete\" or \"continuous\"");
-    }
+const FieldTable<Rigidbody>& RigidbodyFields() {
+    using R = Rigidbody;
+    static const FieldTable<R> t =
+        FieldTable<R>()
+            .add("mass", FieldKind::Float,
+                 [](Fields& f, const char* k, R& rb) {
+                     float v = 0;
+                     if (!f.get(k, v)) return;
+                     if (v > 0) rb.mass(v);
+                     else Log::Error(f.what() + ": '" + k + "' must be positive");
+                 })
+            .set("drag", &R::drag)
+            .set("angularDrag", &R::angularDrag)
+            .set("useGravity", &R::useGravity)
+            .set("isKinematic", &R::isKinematic)
+            .set("kinematic", &R::isKinematic)
+            .set("freezeRotation", &R::freezeRotation)
+            .add("collisionDetection", FieldKind::Choice, [](Fields& f, const char* k, R& rb) {
+                std::string mode;
+                if (!f.get(k, mode)) return;
+                if (mode == "continuous") rb.collisionDetectionMode(CollisionDetectionMode::Continuous);
+                else if (mode == "discrete") rb.collisionDetectionMode(CollisionDetectionMode::Discrete);
+                else Log::Error(f.what() + ": '" + k + "' must be \"discrete\" or \"continuous\"");
+            });
+    return t;
 }
 
 // The collider that fits the object's MeshRenderer primitive (a unit box without one).
@@ -179,13 +199,11 @@ void ColliderShorthand(GameObject& go, const Json& spec, const std::string& wher
         std::string shape = "auto";
         f.get("shape", shape);
         c = AddFittingCollider(go, shape);
-        if (c) {
-            ReadMaterial(*c, f);
-            if (auto* b = dynamic_cast<BoxCollider*>(c)) ReadBox(*b, f);
-            else if (auto* s = dynamic_cast<SphereCollider*>(c)) ReadSphere(*s, f);
-            else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) ReadCapsule(*k, f);
-            else if (auto* m = dynamic_cast<MeshCollider*>(c)) ReadMesh(*m, f);
-        }
+        if (auto* b = dynamic_cast<BoxCollider*>(c)) BoxFields().Read(*b, f);
+        else if (auto* s = dynamic_cast<SphereCollider*>(c)) SphereFields().Read(*s, f);
+        else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) CapsuleFields().Read(*k, f);
+        else if (auto* m = dynamic_cast<MeshCollider*>(c)) MeshFields().Read(*m, f);
+        else if (c) MaterialFields().Read(*c, f);
         f.Finish();
     } else {
         Log::Error(where + ": 'collider' must be true/false, a name or an object");
@@ -210,34 +228,21 @@ void RigidbodyShorthand(GameObject& go, const Json& spec, const std::string& whe
     }
     auto* rb = go.AddComponent<Rigidbody>();
     Fields f(j, where + ": rigidbody");
-    ReadRigidbody(*rb, f);
+    RigidbodyFields().Read(*rb, f);
     f.Finish();
 }
 
-template <class T, class R>
-void RegisterCollider(const char* name, R read) {
-    ComponentRegistry::Register(name, [read](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<T>();
-        ReadMaterial(*c, f);
-        read(*c, f);
-        return c;
-    });
-}
 }  // namespace
 
 void Physics::RegisterContent() {
     static bool done = false;
     if (done) return;
     done = true;
-    ComponentRegistry::Register("Rigidbody", [](GameObject& go, Fields& f) -> Component* {
-        auto* rb = go.AddComponent<Rigidbody>();
-        ReadRigidbody(*rb, f);
-        return rb;
-    });
-    RegisterCollider<BoxCollider>("BoxCollider", ReadBox);
-    RegisterCollider<SphereCollider>("SphereCollider", ReadSphere);
-    RegisterCollider<CapsuleCollider>("CapsuleCollider", ReadCapsule);
-    RegisterCollider<MeshCollider>("MeshCollider", ReadMesh);
+    RegisterComponent("Rigidbody", RigidbodyFields());
+    RegisterComponent("BoxCollider", BoxFields());
+    RegisterComponent("SphereCollider", SphereFields());
+    RegisterComponent("CapsuleCollider", CapsuleFields());
+    RegisterComponent("MeshCollider", MeshFields());
     SceneLoader::AddShorthandHandler([](GameObject& go, const Json& spec, const std::string& where) {
         ColliderShorthand(go, spec, where);
         RigidbodyShorthand(go, spec, where);

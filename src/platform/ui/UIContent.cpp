@@ -1,9 +1,9 @@
-// Content factories of the widget types (the fields are listed in docs/ui.md).
+// Content field tables of the widget types (the fields are listed in docs/ui.md).
 #include <array>
 #include <string_view>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/core/FieldTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -21,22 +21,6 @@
 
 namespace engine {
 namespace {
-
-// Reads an enumeration by member name; logs the accepted names otherwise.
-template <class E, size_t N>
-bool GetEnum(Fields& f, const char* key, const std::array<const char*, N>& names, E& out) {
-    std::string s;
-    if (!f.get(key, s)) return false;
-    for (size_t i = 0; i < N; ++i)
-        if (s == names[i]) {
-            out = static_cast<E>(i);
-            return true;
-        }
-    std::string list;
-    for (auto* n : names) list += std::string(list.empty() ? "" : ", ") + n;
-    Log::Error(f.what() + ": field '" + key + "' is '" + s + "', expected one of " + list);
-    return false;
-}
 
 template <class Ev>
 void ReadBindings(Fields& f, const char* key, Ev& ev) {
@@ -61,16 +45,32 @@ void ReadBindings(Fields& f, const char* key, Ev& ev) {
     }
 }
 
-void ReadGraphic(Fields& f, Graphic& g) {
-    Color c;
-    if (f.get("color", c)) g.color(c);
-    bool b;
-    if (f.get("raycastTarget", b)) g.raycastTarget(b);
+// Event bindings of a member event.
+template <class C, class Ev, class B>
+typename FieldTable<C>::Reader Bindings(Ev B::*ev) {
+    return [ev](Fields& f, const char* k, C& c) { ReadBindings(f, k, c.*ev); };
 }
 
-void ReadSelectable(Fields& f, Selectable& s) {
-    bool b;
-    if (f.get("interactable", b)) s.interactable(b);
+// A text anchor by name ("UpperLeft", "MiddleCenter", ...); `example` goes into the error.
+template <class C>
+typename FieldTable<C>::Reader Anchor(void (C::*set)(TextAnchor), const char* example) {
+    return [set, example](Fields& f, const char* k, C& c) {
+        std::string s;
+        if (!f.get(k, s)) return;
+        TextAnchor a;
+        if (ParseTextAnchor(s, a)) (c.*set)(a);
+        else Log::Error(f.what() + ": field '" + k + "' is '" + s + "', expected e.g. " + example);
+    };
+}
+
+const FieldTable<Graphic>& GraphicFields() {
+    static const FieldTable<Graphic> t =
+        FieldTable<Graphic>().set("color", &Graphic::color).set("raycastTarget", &Graphic::raycastTarget);
+    return t;
+}
+const FieldTable<Selectable>& SelectableFields() {
+    static const FieldTable<Selectable> t = FieldTable<Selectable>().set("interactable", &Selectable::interactable);
+    return t;
 }
 
 bool AnchorPreset(const std::string& p, Vector2& lo, Vector2& hi) {
@@ -95,310 +95,306 @@ bool AnchorPreset(const std::string& p, Vector2& lo, Vector2& hi) {
     return false;
 }
 
-Component* MakeRect(GameObject& go, Fields& f) {
-    RectTransform& r = RectOf(go);
-    if (const Json* a = f.raw("anchors")) {
-        Vector2 lo, hi;
-        bool ok = true;
-        if (a->is_string() && AnchorPreset(a->get<std::string>(), lo, hi)) {
-        } else if (a->is_array() && a->size() == 4 &&
-                   std::all_of(a->begin(), a->end(), [](auto& v) { return v.is_number(); })) {
-            lo = {(*a)[0].get<float>(), (*a)[1].get<float>()};
-            hi = {(*a)[2].get<float>(), (*a)[3].get<float>()};
-        } else {
-            ok = false;
-            Log::Error(f.what() + ": field 'anchors' must be a preset name or [minX, minY, maxX, maxY]");
-        }
-        if (ok) {
-            r.SetAnchors(lo, hi);
-            // A stretched axis fills the anchors' span until a size or position says otherwise.
-            Vector2 sd = r.sizeDelta(), ap = r.anchoredPosition();
-            if (lo.x != hi.x) sd.x = ap.x = 0;
-            if (lo.y != hi.y) sd.y = ap.y = 0;
-            r.sizeDelta(sd);
-            r.anchoredPosition(ap);
-        }
+void ReadAnchors(Fields& f, const char* k, RectTransform& r) {
+    const Json* a = f.raw(k);
+    if (!a) return;
+    Vector2 lo, hi;
+    if (a->is_string() && AnchorPreset(a->get<std::string>(), lo, hi)) {
+    } else if (a->is_array() && a->size() == 4 &&
+               std::all_of(a->begin(), a->end(), [](auto& v) { return v.is_number(); })) {
+        lo = {(*a)[0].get<float>(), (*a)[1].get<float>()};
+        hi = {(*a)[2].get<float>(), (*a)[3].get<float>()};
+    } else {
+        Log::Error(f.what() + ": field '" + k + "' must be a preset name or [minX, minY, maxX, maxY]");
+        return;
     }
-    Vector2 v;
-    if (f.get("anchorMin", v)) r.anchorMin(v);
-    if (f.get("anchorMax", v)) r.anchorMax(v);
-    if (f.get("pivot", v)) r.pivot(v);
-    if (f.get("sizeDelta", v) || f.get("size", v)) r.sizeDelta(v);
-    if (f.get("anchoredPosition", v)) r.anchoredPosition(v);
-    if (f.get("offsetMin", v)) r.offsetMin(v);
-    if (f.get("offsetMax", v)) r.offsetMax(v);
-    return &r;
+    r.SetAnchors(lo, hi);
+    // A stretched axis fills the anchors' span until a size or position says otherwise.
+    Vector2 sd = r.sizeDelta(), ap = r.anchoredPosition();
+    if (lo.x != hi.x) sd.x = ap.x = 0;
+    if (lo.y != hi.y) sd.y = ap.y = 0;
+    r.sizeDelta(sd);
+    r.anchoredPosition(ap);
 }
 
-Component* MakeCanvas(GameObject& go, Fields& f) {
-    auto* c = go.AddComponent<Canvas>();
-    RectOf(go);
-    Canvas::RenderMode m;
-    if (GetEnum(f, "renderMode", std::array{"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"}, m)) c->renderMode(m);
-    int i;
-    if (f.get("sortingOrder", i)) c->sortingOrder(i);
-    bool b;
-    if (f.get("overrideSorting", b)) c->overrideSorting(b);
-    Canvas::ScaleMode sm;
-    if (GetEnum(f, "scaleMode", std::array{"ConstantPixelSize", "ScaleWithScreenSize"}, sm)) c->scaleMode(sm);
-    float x;
-    if (f.get("scaleFactor", x)) c->scaleFactor(x);
-    Vector2 v;
-    if (f.get("referenceResolution", v)) c->referenceResolution(v);
-    if (f.get("matchWidthOrHeight", x)) c->matchWidthOrHeight(x);
-    return c;
-}
-
-Component* MakeCanvasGroup(GameObject& go, Fields& f) {
-    auto* g = go.AddComponent<CanvasGroup>();
-    float a;
-    if (f.get("alpha", a)) g->alpha(a);
-    bool b;
-    if (f.get("interactable", b)) g->interactable(b);
-    if (f.get("blocksRaycasts", b)) g->blocksRaycasts(b);
-    if (f.get("ignoreParentGroups", b)) g->ignoreParentGroups(b);
-    return g;
-}
-
-Component* MakeText(GameObject& go, Fields& f) {
-    auto* t = go.AddComponent<Text>();
-    RectOf(go);
-    ReadGraphic(f, *t);
-    std::string s;
-    if (f.get("text", s)) t->text(s);
-    float x;
-    if (f.get("fontSize", x)) t->fontSize(x);
-    FontStyle fs;
-    if (GetEnum(f, "fontStyle", std::array{"Normal", "Bold", "Italic", "BoldAndItalic"}, fs)) t->fontStyle(fs);
-    if (f.get("alignment", s)) {
-        TextAnchor a;
-        if (ParseTextAnchor(s, a)) t->alignment(a);
-        else Log::Error(f.what() + ": field 'alignment' is '" + s + "', expected e.g. UpperLeft or MiddleCenter");
-    }
-    bool b;
-    if (f.get("richText", b)) t->richText(b);
-    if (f.get("font", s)) t->font(s);
+const FieldTable<RectTransform>& RectFields() {
+    using R = RectTransform;
+    static const FieldTable<R> t =
+        FieldTable<R>()
+            .add("anchors", FieldKind::Other, ReadAnchors)
+            .set("anchorMin", &R::anchorMin)
+            .set("anchorMax", &R::anchorMax)
+            .set("pivot", &R::pivot)
+            // "size" is read only when "sizeDelta" is absent (so both given warns about "size").
+            .add("sizeDelta", FieldKind::Vector2,
+                 [](Fields& f, const char* k, R& r) {
+                     Vector2 v;
+                     if (f.get(k, v) || f.get("size", v)) r.sizeDelta(v);
+                 })
+            .add("size", FieldKind::Vector2, [](Fields&, const char*, R&) {})
+            .set("anchoredPosition", &R::anchoredPosition)
+            .set("offsetMin", &R::offsetMin)
+            .set("offsetMax", &R::offsetMax);
     return t;
 }
 
-Component* MakeImage(GameObject& go, Fields& f) {
-    auto* i = go.AddComponent<Image>();
-    RectOf(go);
-    ReadGraphic(f, *i);
-    std::string s;
-    if (f.get("sprite", s)) i->sprite(s);
-    Image::Type t;
-    if (GetEnum(f, "imageType", std::array{"Simple", "Sliced", "Tiled", "Filled"}, t)) i->type(t);
-    Image::FillMethod m;
-    if (GetEnum(f, "fillMethod", std::array{"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"}, m))
-        i->fillMethod(m);
-    float x;
-    if (f.get("fillAmount", x)) i->fillAmount(x);
-    int o;
-    if (f.get("fillOrigin", o)) i->fillOrigin(o);
-    bool b;
-    if (f.get("fillClockwise", b)) i->fillClockwise(b);
-    if (f.get("preserveAspect", b)) i->preserveAspect(b);
-    return i;
+FieldTable<Canvas> CanvasFields() {
+    return FieldTable<Canvas>()
+        .choice("renderMode", {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"}, &Canvas::renderMode)
+        .set("sortingOrder", &Canvas::sortingOrder)
+        .set("overrideSorting", &Canvas::overrideSorting)
+        .choice("scaleMode", {"ConstantPixelSize", "ScaleWithScreenSize"}, &Canvas::scaleMode)
+        .set("scaleFactor", &Canvas::scaleFactor)
+        .set("referenceResolution", &Canvas::referenceResolution)
+        .set("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
-Component* MakeButton(GameObject& go, Fields& f) {
-    auto* b = go.AddComponent<Button>();
-    RectOf(go);
-    ReadSelectable(f, *b);
-    ReadBindings(f, "onClick", b->onClick);
-    return b;
+FieldTable<CanvasGroup> CanvasGroupFields() {
+    return FieldTable<CanvasGroup>()
+        .set("alpha", &CanvasGroup::alpha)
+        .set("interactable", &CanvasGroup::interactable)
+        .set("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .set("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
-Component* MakeToggle(GameObject& go, Fields& f) {
-    auto* t = go.AddComponent<Toggle>();
-    RectOf(go);
-    ReadSelectable(f, *t);
-    std::string s;
-    if (f.get("graphic", s)) t->graphicPath(s);
-    bool on;
-    if (f.get("isOn", on)) t->SetIsOnWithoutNotify(on);
-    ReadBindings(f, "onValueChanged", t->onValueChanged);
-    return t;
+FieldTable<Text> TextFields() {
+    return FieldTable<Text>()
+        .include(GraphicFields())
+        .set("text", &Text::text)
+        .set("fontSize", &Text::fontSize)
+        .choice("fontStyle", {"Normal", "Bold", "Italic", "BoldAndItalic"}, &Text::fontStyle)
+        .add("alignment", FieldKind::Choice, Anchor(&Text::alignment, "UpperLeft or MiddleCenter"))
+        .set("richText", &Text::richText)
+        .set("font", &Text::font);
 }
 
-Component* MakeSlider(GameObject& go, Fields& f) {
-    auto* sl = go.AddComponent<Slider>();
-    RectOf(go);
-    ReadSelectable(f, *sl);
-    float x;
-    if (f.get("minValue", x)) sl->minValue(x);
-    if (f.get("maxValue", x)) sl->maxValue(x);
-    bool b;
-    if (f.get("wholeNumbers", b)) sl->wholeNumbers(b);
-    Slider::Direction d;
-    if (GetEnum(f, "direction", std::array{"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"}, d))
-        sl->direction(d);
-    std::string s;
-    if (f.get("fillRect", s)) sl->fillRectPath(s);
-    if (f.get("handleRect", s)) sl->handleRectPath(s);
-    if (f.get("value", x)) sl->SetValueWithoutNotify(x);
-    ReadBindings(f, "onValueChanged", sl->onValueChanged);
-    return sl;
+FieldTable<Image> ImageFields() {
+    return FieldTable<Image>()
+        .include(GraphicFields())
+        .set("sprite", &Image::sprite)
+        .choice("imageType", {"Simple", "Sliced", "Tiled", "Filled"}, &Image::type)
+        .choice("fillMethod", {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"}, &Image::fillMethod)
+        .set("fillAmount", &Image::fillAmount)
+        .set("fillOrigin", &Image::fillOrigin)
+        .set("fillClockwise", &Image::fillClockwise)
+        .set("preserveAspect", &Image::preserveAspect);
 }
 
-Component* MakeInputField(GameObject& go, Fields& f) {
-    auto* in = go.AddComponent<InputField>();
-    RectOf(go);
-    ReadSelectable(f, *in);
-    InputField::ContentType ct;
-    if (GetEnum(f, "contentType",
-                std::array{"Standard", "IntegerNumber", "DecimalNumber", "Alphanumeric", "Name", "Password", "Pin"}, ct))
-        in->contentType(ct);
-    InputField::LineType lt;
-    if (GetEnum(f, "lineType", std::array{"SingleLine", "MultiLine"}, lt)) in->lineType(lt);
-    int n;
-    if (f.get("characterLimit", n)) in->characterLimit(n);
-    bool b;
-    if (f.get("readOnly", b)) in->readOnly(b);
-    std::string s;
-    if (f.get("textComponent", s)) in->textComponentPath(s);
-    if (f.get("placeholder", s)) in->placeholderPath(s);
-    if (f.get("text", s)) in->SetTextWithoutNotify(s);
-    ReadBindings(f, "onValueChanged", in->onValueChanged);
-    ReadBindings(f, "onEndEdit", in->onEndEdit);
-    return in;
+FieldTable<Button> ButtonFields() {
+    return FieldTable<Button>()
+        .include(SelectableFields())
+        .add("onClick", FieldKind::Other, Bindings<Button>(&Button::onClick));
 }
 
-Component* MakeScrollRect(GameObject& go, Fields& f) {
-    auto* sr = go.AddComponent<ScrollRect>();
-    RectOf(go);
-    std::string s;
-    if (f.get("content", s)) sr->contentPath(s);
-    if (f.get("viewport", s)) sr->viewportPath(s);
-    bool b;
-    if (f.get("horizontal", b)) sr->horizontal(b);
-    if (f.get("vertical", b)) sr->vertical(b);
-    ScrollRect::MovementType m;
-    if (GetEnum(f, "movementType", std::array{"Unrestricted", "Elastic", "Clamped"}, m)) sr->movementType(m);
-    float x;
-    if (f.get("scrollSensitivity", x)) sr->scrollSensitivity(x);
-    ReadBindings(f, "onValueChanged", sr->onValueChanged);
-    return sr;
+FieldTable<Toggle> ToggleFields() {
+    return FieldTable<Toggle>()
+        .include(SelectableFields())
+        .set("graphic", &Toggle::graphicPath)
+        .as(FieldKind::Path)
+        .set("isOn", &Toggle::SetIsOnWithoutNotify)
+        .add("onValueChanged", FieldKind::Other, Bindings<Toggle>(&Toggle::onValueChanged));
 }
 
-Component* MakeLayout(GameObject& go, Fields& f, LayoutGroup::Kind kind, bool readKind) {
-    if (readKind) GetEnum(f, "kind", std::array{"Vertical", "Horizontal", "Grid"}, kind);
-    auto* g = go.AddComponent<LayoutGroup>(kind);
-    RectOf(go);
-    if (const Json* p = f.raw("padding")) {
-        RectOffset o;
-        if (p->is_number()) o.left = o.right = o.top = o.bottom = p->get<float>();
-        else if (p->is_array() && p->size() == 4 && std::all_of(p->begin(), p->end(), [](auto& v) { return v.is_number(); }))
-            o = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>(), (*p)[3].get<float>()};
-        else Log::Error(f.what() + ": field 'padding' must be a number or [left, right, top, bottom]");
-        g->padding(o);
-    }
-    if (const Json* s = f.raw("spacing")) {
-        Vector2 v;
-        if (s->is_number()) g->spacing(s->get<float>());
-        else if (ReadVector2(*s, v)) g->gridSpacing(v);
-        else Log::Error(f.what() + ": field 'spacing' must be a number or [x, y]");
-    }
-    std::string s;
-    if (f.get("childAlignment", s)) {
-        TextAnchor a;
-        if (ParseTextAnchor(s, a)) g->childAlignment(a);
-        else Log::Error(f.what() + ": field 'childAlignment' is '" + s + "', expected e.g. UpperLeft");
-    }
-    bool b;
-    if (f.get("childControlWidth", b)) g->childControlWidth(b);
-    if (f.get("childControlHeight", b)) g->childControlHeight(b);
-    if (f.get("childForceExpandWidth", b)) g->childForceExpandWidth(b);
-    if (f.get("childForceExpandHeight", b)) g->childForceExpandHeight(b);
-    if (f.get("reverseArrangement", b)) g->reverseArrangement(b);
-    if (f.get("resizeToContent", b)) g->resizeToContent(b);
+FieldTable<Slider> SliderFields() {
+    return FieldTable<Slider>()
+        .include(SelectableFields())
+        .set("minValue", &Slider::minValue)
+        .set("maxValue", &Slider::maxValue)
+        .set("wholeNumbers", &Slider::wholeNumbers)
+        .choice("direction", {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"}, &Slider::direction)
+        .set("fillRect", &Slider::fillRectPath)
+        .as(FieldKind::Path)
+        .set("handleRect", &Slider::handleRectPath)
+        .as(FieldKind::Path)
+        .set("value", &Slider::SetValueWithoutNotify)
+        .add("onValueChanged", FieldKind::Other, Bindings<Slider>(&Slider::onValueChanged));
+}
+
+FieldTable<InputField> InputFieldFields() {
+    using I = InputField;
+    return FieldTable<I>()
+        .include(SelectableFields())
+        .choice("contentType",
+                {"Standard", "IntegerNumber", "DecimalNumber", "Alphanumeric", "Name", "Password", "Pin"},
+                &I::contentType)
+        .choice("lineType", {"SingleLine", "MultiLine"}, &I::lineType)
+        .set("characterLimit", &I::characterLimit)
+        .set("readOnly", &I::readOnly)
+        .set("textComponent", &I::textComponentPath)
+        .as(FieldKind::Path)
+        .set("placeholder", &I::placeholderPath)
+        .as(FieldKind::Path)
+        .set("text", &I::SetTextWithoutNotify)
+        .add("onValueChanged", FieldKind::Other, Bindings<I>(&I::onValueChanged))
+        .add("onEndEdit", FieldKind::Other, Bindings<I>(&I::onEndEdit));
+}
+
+FieldTable<ScrollRect> ScrollRectFields() {
+    using S = ScrollRect;
+    return FieldTable<S>()
+        .set("content", &S::contentPath)
+        .as(FieldKind::Path)
+        .set("viewport", &S::viewportPath)
+        .as(FieldKind::Path)
+        .set("horizontal", &S::horizontal)
+        .set("vertical", &S::vertical)
+        .choice("movementType", {"Unrestricted", "Elastic", "Clamped"}, &S::movementType)
+        .set("scrollSensitivity", &S::scrollSensitivity)
+        .add("onValueChanged", FieldKind::Other, Bindings<S>(&S::onValueChanged));
+}
+
+void ReadPadding(Fields& f, const char* k, LayoutGroup& g) {
+    const Json* p = f.raw(k);
+    if (!p) return;
+    RectOffset o;
+    if (p->is_number()) o.left = o.right = o.top = o.bottom = p->get<float>();
+    else if (p->is_array() && p->size() == 4 &&
+             std::all_of(p->begin(), p->end(), [](auto& v) { return v.is_number(); }))
+        o = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>(), (*p)[3].get<float>()};
+    else Log::Error(f.what() + ": field '" + k + "' must be a number or [left, right, top, bottom]");
+    g.padding(o);
+}
+
+void ReadSpacing(Fields& f, const char* k, LayoutGroup& g) {
+    const Json* s = f.raw(k);
+    if (!s) return;
     Vector2 v;
-    if (f.get("cellSize", v)) g->cellSize(v);
-    LayoutGroup::Corner c;
-    if (GetEnum(f, "startCorner", std::array{"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"}, c)) g->startCorner(c);
-    RectTransform::Axis ax;
-    if (GetEnum(f, "startAxis", std::array{"Horizontal", "Vertical"}, ax)) g->startAxis(ax);
-    LayoutGroup::Constraint k;
-    if (GetEnum(f, "constraint", std::array{"Flexible", "FixedColumnCount", "FixedRowCount"}, k)) g->constraint(k);
-    int n;
-    if (f.get("constraintCount", n)) g->constraintCount(n);
-    return g;
+    if (s->is_number()) g.spacing(s->get<float>());
+    else if (ReadVector2(*s, v)) g.gridSpacing(v);
+    else Log::Error(f.what() + ": field '" + k + "' must be a number or [x, y]");
 }
 
-Component* MakeDropdown(GameObject& go, Fields& f) {
-    auto* d = go.AddComponent<Dropdown>();
-    RectOf(go);
-    ReadSelectable(f, *d);
-    if (const Json* o = f.raw("options")) {
-        std::vector<Dropdown::OptionData> opts;
-        if (!o->is_array()) Log::Error(f.what() + ": field 'options' must be a list");
-        else
-            for (auto& e : *o) {
-                if (e.is_string()) opts.push_back({e.get<std::string>(), {}});
-                else if (e.is_object() && e.value("text", Json()).is_string())
-                    opts.push_back({e["text"].get<std::string>(), e.value("sprite", std::string())});
-                else Log::Error(f.what() + ": an option must be a text or {\"text\": ..., \"sprite\": ...}");
-            }
-        d->AddOptions(opts);
-    }
-    std::string s;
-    if (f.get("captionText", s)) d->captionTextPath(s);
-    if (f.get("captionImage", s)) d->captionImagePath(s);
-    int v;
-    if (f.get("value", v)) d->SetValueWithoutNotify(v);
-    ReadBindings(f, "onValueChanged", d->onValueChanged);
-    return d;
-}
-
-Component* MakeEventTrigger(GameObject& go, Fields& f) {
-    auto* t = go.AddComponent<EventTrigger>();
-    RectOf(go);
-    if (const Json* tr = f.raw("triggers")) {
-        if (!tr->is_object()) {
-            Log::Error(f.what() + ": field 'triggers' must map event names (PointerDown, ...) to handler lists");
-        } else {
-            for (auto it = tr->begin(); it != tr->end(); ++it) {
-                EventTriggerType type;
-                if (!ParseEventTriggerType(it.key(), type)) {
-                    Log::Error(f.what() + ": unknown trigger '" + it.key() + "'");
-                    continue;
-                }
-                Json one = {{"list", it.value()}};
-                Fields sub(one, f.what() + ": " + it.key());
-                ReadBindings(sub, "list", t->On(type));
-            }
-        }
-    }
+const FieldTable<LayoutGroup>& LayoutFields() {
+    using L = LayoutGroup;
+    static const FieldTable<L> t =
+        FieldTable<L>()
+            .add("padding", FieldKind::Other, ReadPadding)
+            .add("spacing", FieldKind::Other, ReadSpacing)
+            .add("childAlignment", FieldKind::Choice, Anchor(&L::childAlignment, "UpperLeft"))
+            .set("childControlWidth", &L::childControlWidth)
+            .set("childControlHeight", &L::childControlHeight)
+            .set("childForceExpandWidth", &L::childForceExpandWidth)
+            .set("childForceExpandHeight", &L::childForceExpandHeight)
+            .set("reverseArrangement", &L::reverseArrangement)
+            .set("resizeToContent", &L::resizeToContent)
+            .set("cellSize", &L::cellSize)
+            .choice("startCorner", {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"}, &L::startCorner)
+            .choice("startAxis", {"Horizontal", "Vertical"}, &L::startAxis)
+            .choice("constraint", {"Flexible", "FixedColumnCount", "FixedRowCount"}, &L::constraint)
+            .set("constraintCount", &L::constraintCount);
     return t;
+}
+
+// The kind is given to the constructor: "LayoutGroup" reads it first, the named kinds fix it.
+void RegisterLayout(const char* type, LayoutGroup::Kind fixed, bool readKind) {
+    std::vector<FieldInfo> info;
+    if (readKind) info.push_back({"kind", FieldKind::Choice});
+    for (auto& i : LayoutFields().Info()) info.push_back(i);
+    ComponentRegistry::Register(
+        type,
+        [fixed, readKind](GameObject& go, Fields& f) -> Component* {
+            LayoutGroup::Kind kind = fixed;
+            int i = 0;
+            if (readKind && ReadChoice(f, "kind", {"Vertical", "Horizontal", "Grid"}, i))
+                kind = static_cast<LayoutGroup::Kind>(i);
+            auto* g = go.AddComponent<LayoutGroup>(kind);
+            RectOf(go);
+            LayoutFields().Read(*g, f);
+            return g;
+        },
+        std::move(info));
+}
+
+void ReadOptions(Fields& f, const char* k, Dropdown& d) {
+    const Json* o = f.raw(k);
+    if (!o) return;
+    std::vector<Dropdown::OptionData> opts;
+    if (!o->is_array()) Log::Error(f.what() + ": field '" + k + "' must be a list");
+    else
+        for (auto& e : *o) {
+            if (e.is_string()) opts.push_back({e.get<std::string>(), {}});
+            else if (e.is_object() && e.value("text", Json()).is_string())
+                opts.push_back({e["text"].get<std::string>(), e.value("sprite", std::string())});
+            else Log::Error(f.what() + ": an option must be a text or {\"text\": ..., \"sprite\": ...}");
+        }
+    d.AddOptions(opts);
+}
+
+FieldTable<Dropdown> DropdownFields() {
+    using D = Dropdown;
+    return FieldTable<D>()
+        .include(SelectableFields())
+        .add("options", FieldKind::Other, ReadOptions)
+        .set("captionText", &D::captionTextPath)
+        .as(FieldKind::Path)
+        .set("captionImage", &D::captionImagePath)
+        .as(FieldKind::Path)
+        .set("value", &D::SetValueWithoutNotify)
+        .add("onValueChanged", FieldKind::Other, Bindings<D>(&D::onValueChanged));
+}
+
+void ReadTriggers(Fields& f, const char* k, EventTrigger& t) {
+    const Json* tr = f.raw(k);
+    if (!tr) return;
+    if (!tr->is_object()) {
+        Log::Error(f.what() + ": field '" + k + "' must map event names (PointerDown, ...) to handler lists");
+        return;
+    }
+    for (auto it = tr->begin(); it != tr->end(); ++it) {
+        EventTriggerType type;
+        if (!ParseEventTriggerType(it.key(), type)) {
+            Log::Error(f.what() + ": unknown trigger '" + it.key() + "'");
+            continue;
+        }
+        Json one = {{"list", it.value()}};
+        Fields sub(one, f.what() + ": " + it.key());
+        ReadBindings(sub, "list", t.On(type));
+    }
+}
+
+// A widget: its RectTransform is made first (so layout sees it), then its own fields are read.
+template <class C>
+void RegisterWidget(const char* type, FieldTable<C> table) {
+    std::vector<FieldInfo> info = table.Info();
+    ComponentRegistry::Register(
+        type,
+        [table = std::move(table)](GameObject& go, Fields& f) -> Component* {
+            auto* c = go.AddComponent<C>();
+            RectOf(go);
+            table.Read(*c, f);
+            return c;
+        },
+        std::move(info));
 }
 
 }  // namespace
 
 void UI::RegisterContent() {
     uidetail::S();
-    ComponentRegistry::Register("RectTransform", MakeRect);
-    ComponentRegistry::Register("Canvas", MakeCanvas);
-    ComponentRegistry::Register("CanvasGroup", MakeCanvasGroup);
-    ComponentRegistry::Register("RectMask2D", [](GameObject& go, Fields&) -> Component* { return go.AddComponent<RectMask2D>(); });
-    ComponentRegistry::Register("Text", MakeText);
-    ComponentRegistry::Register("Image", MakeImage);
-    ComponentRegistry::Register("Button", MakeButton);
-    ComponentRegistry::Register("Toggle", MakeToggle);
-    ComponentRegistry::Register("Slider", MakeSlider);
-    ComponentRegistry::Register("InputField", MakeInputField);
-    ComponentRegistry::Register("ScrollRect", MakeScrollRect);
-    ComponentRegistry::Register("Dropdown", MakeDropdown);
-    ComponentRegistry::Register("EventTrigger", MakeEventTrigger);
-    ComponentRegistry::Register("LayoutGroup",
-                                [](GameObject& go, Fields& f) { return MakeLayout(go, f, LayoutGroup::Kind::Vertical, true); });
-    ComponentRegistry::Register("VerticalLayoutGroup",
-                                [](GameObject& go, Fields& f) { return MakeLayout(go, f, LayoutGroup::Kind::Vertical, false); });
-    ComponentRegistry::Register("HorizontalLayoutGroup", [](GameObject& go, Fields& f) {
-        return MakeLayout(go, f, LayoutGroup::Kind::Horizontal, false);
-    });
-    ComponentRegistry::Register("GridLayoutGroup",
-                                [](GameObject& go, Fields& f) { return MakeLayout(go, f, LayoutGroup::Kind::Grid, false); });
+    ComponentRegistry::Register(
+        "RectTransform",
+        [](GameObject& go, Fields& f) -> Component* {
+            RectTransform& r = RectOf(go);
+            RectFields().Read(r, f);
+            return &r;
+        },
+        RectFields().Info());
+    RegisterWidget("Canvas", CanvasFields());
+    RegisterComponent("CanvasGroup", CanvasGroupFields());
+    RegisterComponent("RectMask2D", FieldTable<RectMask2D>());
+    RegisterWidget("Text", TextFields());
+    RegisterWidget("Image", ImageFields());
+    RegisterWidget("Button", ButtonFields());
+    RegisterWidget("Toggle", ToggleFields());
+    RegisterWidget("Slider", SliderFields());
+    RegisterWidget("InputField", InputFieldFields());
+    RegisterWidget("ScrollRect", ScrollRectFields());
+    RegisterWidget("Dropdown", DropdownFields());
+    RegisterWidget("EventTrigger", FieldTable<EventTrigger>().add("triggers", FieldKind::Other, ReadTriggers));
+    RegisterLayout("LayoutGroup", LayoutGroup::Kind::Vertical, true);
+    RegisterLayout("VerticalLayoutGroup", LayoutGroup::Kind::Vertical, false);
+    RegisterLayout("HorizontalLayoutGroup", LayoutGroup::Kind::Horizontal, false);
+    RegisterLayout("GridLayoutGroup", LayoutGroup::Kind::Grid, false);
 }
 
 GameObject* UI::CreateCanvas(const std::string& name, int sortingOrder, Transform* parent) {

@@ -6,7 +6,7 @@
 #include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/core/FieldTable.h"
 #include "session/modes/GamaManagerCompetitive.h"
 #include "session/modes/GamaManagerInfinite.h"
 #include "session/modes/GamaManagerOperation.h"
@@ -21,21 +21,21 @@
 #include "session/modes/TutorialHintManager.h"
 
 namespace zelto {
-using engine::Component;
-using engine::ComponentRegistry;
 using engine::Fields;
-using engine::GameObject;
 using engine::Log;
+
+using engine::FieldKind;
+using engine::FieldTable;
+using engine::RegisterComponent;
 
 namespace {
 
-// A reference field: the path of one object. `gerekli`: the mode cannot start without it.
-void Ref(Fields& f, const char* key, ObjeRef& out, bool gerekli) {
+void RefOku(Fields& f, const char* key, ObjeRef& out, bool gerekli) {
     f.get(key, out.yol);
     if (gerekli && out.yol.empty()) Log::Error(f.what() + ": no '" + key + "'; no run can start on this map");
 }
 
-void Refs(Fields& f, const char* key, std::vector<ObjeRef>& out, bool gerekli) {
+void RefsOku(Fields& f, const char* key, std::vector<ObjeRef>& out, bool gerekli) {
     std::vector<std::string> yollar;
     f.get(key, yollar);
     out.clear();
@@ -43,23 +43,38 @@ void Refs(Fields& f, const char* key, std::vector<ObjeRef>& out, bool gerekli) {
     if (gerekli && out.empty()) Log::Error(f.what() + ": no '" + key + "'; no run can start on this map");
 }
 
-// A positive finite multiplier, else the default stays (with an error).
-void Carpan(Fields& f, const char* key, float& out) {
-    float v = out;
-    if (!f.get(key, v)) return;
-    if (std::isfinite(v) && v > 0.0f) out = v;
-    else {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(out));
-        Log::Error(f.what() + ": '" + key + "' must be a positive number; " + buf + " is used");
-    }
+// A reference field: the path of one object. `gerekli`: the mode cannot start without it.
+template <class T>
+FieldTable<T>& Ref(FieldTable<T>& t, const char* key, ObjeRef T::*m, bool gerekli) {
+    return t.add(key, FieldKind::Path, [m, gerekli](Fields& f, const char* k, T& c) { RefOku(f, k, c.*m, gerekli); });
+}
+template <class T>
+FieldTable<T>& Refs(FieldTable<T>& t, const char* key, std::vector<ObjeRef> T::*m, bool gerekli) {
+    return t.add(key, FieldKind::Paths, [m, gerekli](Fields& f, const char* k, T& c) { RefsOku(f, k, c.*m, gerekli); });
 }
 
+// A positive finite multiplier, else the default stays (with an error).
 template <class T>
-Component* Tek(GameObject& go, Fields& f, const char* key, ObjeRef T::*ref) {
-    auto* c = go.AddComponent<T>();
-    Ref(f, key, c->*ref, true);
-    return c;
+FieldTable<T>& Carpan(FieldTable<T>& t, const char* key, float T::*m) {
+    return t.add(key, FieldKind::Float, [m](Fields& f, const char* k, T& c) {
+        float& out = c.*m;
+        float v = out;
+        if (!f.get(k, v)) return;
+        if (std::isfinite(v) && v > 0.0f) out = v;
+        else {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(out));
+            Log::Error(f.what() + ": '" + k + "' must be a positive number; " + buf + " is used");
+        }
+    });
+}
+
+// A mode whose one field is its required start.
+template <class T>
+void Tek(const char* type, const char* key, ObjeRef T::*ref) {
+    FieldTable<T> t;
+    Ref(t, key, ref, true);
+    RegisterComponent(type, std::move(t));
 }
 
 }  // namespace
@@ -72,77 +87,71 @@ void RegisterModeContent() {
     // Changing the hints setting shows the hints again.
     if (!Prefs::HintShownReset) Prefs::HintShownReset = [] { TutorialHintManager::hintShown = false; };
 
-    ComponentRegistry::Register("GamaManagerSurf", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<GamaManagerSurf>();
-        Refs(f, "SurfBaslangiclar", c->SurfBaslangiclar, true);
-        Refs(f, "SurfHaritalar", c->SurfHaritalar, false);
-        return c;
-    });
-    ComponentRegistry::Register("GamaManagerCompetitive", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<GamaManagerCompetitive>();
-        Ref(f, "baslangicCompetitive", c->baslangicCompetitive, true);
-        f.get("randomSkybox", c->randomSkyboxYol);
-        return c;
-    });
-    ComponentRegistry::Register("GamaManagerInfinite", [](GameObject& go, Fields& f) {
-        return Tek(go, f, "baslangicInfinite", &GamaManagerInfinite::baslangicInfinite);
-    });
-    ComponentRegistry::Register("GamaManagerOperation", [](GameObject& go, Fields& f) {
-        return Tek(go, f, "baslangicOperationSafe", &GamaManagerOperation::baslangicOperationSafe);
-    });
-    ComponentRegistry::Register("GamaManagerParkour", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<GamaManagerParkour>();
-        Ref(f, "baslangicParkour", c->baslangicParkour, true);
-        f.get("particle_karlar", c->particle_karlar);
-        f.get("cameraDepthMode", c->cameraDepthMode);
-        return c;
-    });
-    ComponentRegistry::Register("GamaManagerShowcase", [](GameObject& go, Fields& f) {
-        return Tek(go, f, "baslangicShowcase", &GamaManagerShowcase::baslangicShowcase);
-    });
-    ComponentRegistry::Register("GamaManagerSpeedrun", [](GameObject& go, Fields& f) {
-        return Tek(go, f, "baslangic", &GamaManagerSpeedrun::baslangic);
-    });
-    ComponentRegistry::Register("GameManagerCasual", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<GameManagerCasual>();
-        Carpan(f, "KolayModeScale", c->KolayModeScale);
-        Carpan(f, "KolayZpCarpan", c->KolayZpCarpan);
-        Carpan(f, "KolaySkorCarpan", c->KolaySkorCarpan);
-        Refs(f, "CasualBaslangiclar", c->CasualBaslangiclar, true);
-        f.get("randomSkybox", c->randomSkyboxYol);
-        return c;
-    });
-    ComponentRegistry::Register("GameManagerTutorial", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<GameManagerTutorial>();
-        Refs(f, "baslangiclar", c->baslangiclar, true);
-        f.get("vp", c->vpYol);
-        f.get("vc", c->vc);
-        f.get("txtVideo", c->txtVideoYol);
-        Ref(f, "vidContainer", c->vidContainer, false);
-        Ref(f, "completeContainer", c->completeContainer, false);
-        return c;
-    });
-    ComponentRegistry::Register("TutorialCollusion", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<TutorialCollusion>();
-        int idx = c->TutorialIdx;
-        if (f.get("TutorialIdx", idx)) {
-            if (idx >= -1) c->TutorialIdx = idx;
-            else Log::Error(f.what() + ": TutorialIdx must be a section number or -1 (the finish); 0 is used");
-        }
-        return c;
-    });
-    ComponentRegistry::Register("TutorialCanvas", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<TutorialCanvas>();
-        Ref(f, "tutorialPanel", c->tutorialPanel, false);
-        return c;
-    });
-    ComponentRegistry::Register("TutorialHintManager", [](GameObject& go, Fields& f) -> Component* {
-        auto* c = go.AddComponent<TutorialHintManager>();
-        Ref(f, "pnlTutorialHint", c->pnlTutorialHint, false);
-        Refs(f, "goIngameHints", c->goIngameHints, false);
-        Ref(f, "pnlIngameHints", c->pnlIngameHints, false);
-        return c;
-    });
+    {
+        FieldTable<GamaManagerSurf> t;
+        Refs(t, "SurfBaslangiclar", &GamaManagerSurf::SurfBaslangiclar, true);
+        Refs(t, "SurfHaritalar", &GamaManagerSurf::SurfHaritalar, false);
+        RegisterComponent("GamaManagerSurf", std::move(t));
+    }
+    {
+        FieldTable<GamaManagerCompetitive> t;
+        Ref(t, "baslangicCompetitive", &GamaManagerCompetitive::baslangicCompetitive, true)
+            .path("randomSkybox", &GamaManagerCompetitive::randomSkyboxYol);
+        RegisterComponent("GamaManagerCompetitive", std::move(t));
+    }
+    Tek("GamaManagerInfinite", "baslangicInfinite", &GamaManagerInfinite::baslangicInfinite);
+    Tek("GamaManagerOperation", "baslangicOperationSafe", &GamaManagerOperation::baslangicOperationSafe);
+    {
+        FieldTable<GamaManagerParkour> t;
+        Ref(t, "baslangicParkour", &GamaManagerParkour::baslangicParkour, true)
+            .add("particle_karlar", &GamaManagerParkour::particle_karlar)
+            .add("cameraDepthMode", &GamaManagerParkour::cameraDepthMode);
+        RegisterComponent("GamaManagerParkour", std::move(t));
+    }
+    Tek("GamaManagerShowcase", "baslangicShowcase", &GamaManagerShowcase::baslangicShowcase);
+    Tek("GamaManagerSpeedrun", "baslangic", &GamaManagerSpeedrun::baslangic);
+    {
+        using C = GameManagerCasual;
+        FieldTable<C> t;
+        Carpan(t, "KolayModeScale", &C::KolayModeScale);
+        Carpan(t, "KolayZpCarpan", &C::KolayZpCarpan);
+        Carpan(t, "KolaySkorCarpan", &C::KolaySkorCarpan);
+        Refs(t, "CasualBaslangiclar", &C::CasualBaslangiclar, true).path("randomSkybox", &C::randomSkyboxYol);
+        RegisterComponent("GameManagerCasual", std::move(t));
+    }
+    {
+        using C = GameManagerTutorial;
+        FieldTable<C> t;
+        Refs(t, "baslangiclar", &C::baslangiclar, true)
+            .path("vp", &C::vpYol)
+            .add("vc", &C::vc)
+            .path("txtVideo", &C::txtVideoYol);
+        Ref(t, "vidContainer", &C::vidContainer, false);
+        Ref(t, "completeContainer", &C::completeContainer, false);
+        RegisterComponent("GameManagerTutorial", std::move(t));
+    }
+    RegisterComponent(
+        "TutorialCollusion",
+        FieldTable<TutorialCollusion>().add(
+            "TutorialIdx", FieldKind::Int, [](Fields& f, const char* k, TutorialCollusion& c) {
+                int idx = c.TutorialIdx;
+                if (!f.get(k, idx)) return;
+                if (idx >= -1) c.TutorialIdx = idx;
+                else Log::Error(f.what() + ": TutorialIdx must be a section number or -1 (the finish); 0 is used");
+            }));
+    {
+        FieldTable<TutorialCanvas> t;
+        Ref(t, "tutorialPanel", &TutorialCanvas::tutorialPanel, false);
+        RegisterComponent("TutorialCanvas", std::move(t));
+    }
+    {
+        using C = TutorialHintManager;
+        FieldTable<C> t;
+        Ref(t, "pnlTutorialHint", &C::pnlTutorialHint, false);
+        Refs(t, "goIngameHints", &C::goIngameHints, false);
+        Ref(t, "pnlIngameHints", &C::pnlIngameHints, false);
+        RegisterComponent("TutorialHintManager", std::move(t));
+    }
 }
 
 void ResetModesForTests() {
