@@ -5,6 +5,9 @@
 #   scripts/lint.sh [BASE]   BASE: what to compare with (e.g. origin/main); default: the last
 #                            commit plus the working tree (HEAD~1).
 # ZELTO_LINT_TIDY_MAX=N checks at most N sources with clang-tidy (about 25 s each); CI sets it.
+# ZELTO_LINT_TIDY_FATAL=0 prints clang-tidy's findings without failing: CI sets it, because the
+# tree as a whole has not been through clang-tidy yet and a commit touching an old file would
+# otherwise fail on findings it did not add. clang-format (changed lines) and eslint always count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BASE=${1:-}
@@ -13,6 +16,7 @@ if [ -z "$BASE" ]; then
 fi
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 TIDY_MAX=${ZELTO_LINT_TIDY_MAX:-0}
+TIDY_FATAL=${ZELTO_LINT_TIDY_FATAL:-1}
 DB=build/release/compile_commands.json
 fail=0
 
@@ -46,7 +50,9 @@ elif [ "${#sources[@]}" -gt 0 ]; then
     sources=("${sources[@]:0:$TIDY_MAX}")
   fi
   echo "lint: clang-tidy on ${#sources[@]} source(s)"
-  printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$JOBS" clang-tidy -p build/release --quiet 2>/dev/null || fail=1
+  if ! printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$JOBS" clang-tidy -p build/release --quiet 2>/dev/null; then
+    if [ "$TIDY_FATAL" = "0" ]; then echo "lint: clang-tidy findings above (reported, not fatal here)"; else fail=1; fi
+  fi
 fi
 
 if [ -d service/node_modules/eslint ]; then

@@ -50,7 +50,7 @@ bool ReadColor(const Json& j, Color& out) {
     return true;
 }
 bool ReadQuaternion(const Json& j, Quaternion& out) {
-    float v[4];
+    float v[4] = {};
     if (Nums(j, 4, 4, v)) {
         out = Quaternion{v[0], v[1], v[2], v[3]}.normalized();
         return true;
