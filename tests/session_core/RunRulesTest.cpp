@@ -94,7 +94,7 @@ TEST_F(SessionRules, HooksAreReachedInStepOrder) {
     EXPECT_EQ(seen, (Seq{"shadows off", "knife", "mapPlaying", "closeOptions"}));
 
     mode().completionEndsLikeFall = false;
-    Seconds(1.0f);
+    Seconds(1.5f);
     seen.clear();
     gm().Olay_LevelTamamlandi(nullptr, {});
     EXPECT_EQ(seen, (Seq{"audioOff", "telemetry 0 1 Box1 yes", "quests", "closeOptions"}));
