@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "movement/ControlTypesManager.h"
 #include "movement/InputManager.h"
 #include "movement/RigidbodyFirstPersonController.h"
 #include "persistence/CachedPrefs.h"
@@ -15,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
+#include "level/DeathControlPanel.h"
 #include "level/LevelSonu.h"
 #include "level/ScoreCollision.h"
 #include "level/TimeManager.h"
@@ -160,6 +162,20 @@ TEST_F(SessionRules, RunStartClearsWhatThePreviousRunLeft) {
     EXPECT_FALSE(gm().btnPro->activeSelf()) << "step 17";
 }
 
+// The on-screen controls go at a fall (step 6) and come back with the next run (start step 17).
+TEST_F(SessionRules, ControlsHideAtAFallAndReturnWithTheNextRun) {
+    Prefs::ControlType(zelto::ControlTypes::Standart);
+    RegisterMap("gameHighline");
+    EnterGame();
+    ASSERT_TRUE(zelto::ControlTypesManager::i);
+    GameObject* jump = GameObject::Create("JumpButton");
+    zelto::ControlTypesManager::i->joystick_jump = jump;
+    gm().Olay_OyuncuDustu(nullptr, {});
+    EXPECT_FALSE(jump->activeSelf());
+    mode().StartGame();
+    EXPECT_TRUE(jump->activeSelf());
+}
+
 TEST_F(SessionRules, RunStartsAtRest) {
     RegisterMap("gameHighline");
     EnterGame();
@@ -300,6 +316,19 @@ TEST_F(TimingRules, BoxMultiplierScalesTheReward) {
     LandOn("Box0", {0, -10, 0});
     LandOn("Box1", {0, -10, 0});
     EXPECT_EQ(Score(), 25);
+}
+
+// One line per nickname and second: a second fall 0.7 s later is dropped, one 1.1 s later is not.
+TEST_F(TimingRules, DeathFeedGuardLastsOneSecond) {
+    RegisterMap("gameHighline");
+    EnterGame();
+    zelto::DeathControlPanel::AddDeath("Bob");
+    Seconds(0.7f);
+    zelto::DeathControlPanel::AddDeath("Bob");
+    EXPECT_EQ(LogCount("last_DeathTimes koruma -- Bob"), 1);
+    Seconds(0.4f);
+    zelto::DeathControlPanel::AddDeath("Bob");
+    EXPECT_EQ(LogCount("last_DeathTimes koruma -- Bob"), 1);
 }
 
 // The level end clears the 180 turn and reacts to the player only.
