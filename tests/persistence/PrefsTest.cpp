@@ -238,8 +238,11 @@ TEST_F(PrefsTest, ConsoleModeTakesOnlyTheTextTrue) {
 
 // A quest's claimed marker sits beside its counter, under the counter's key + "_comp".
 TEST_F(PrefsTest, QuestClaimedMarkerKey) {
+    const std::string key = Prefs::QuestKey(zelto::QuestType::DailyScore) + "_comp";
     Prefs::QuestCompleteFlag(zelto::QuestType::DailyScore, 1);
-    EXPECT_EQ(store().GetInt(Prefs::QuestKey(zelto::QuestType::DailyScore) + "_comp", 0), 1);
+    EXPECT_EQ(store().GetInt(key, 0), 1);
+    CachedPrefs::SetIntDyna(key, 2);  // written by the key, read by the quest
+    EXPECT_EQ(Prefs::QuestCompleteFlag(zelto::QuestType::DailyScore), 2);
 }
 
 TEST_F(PrefsTest, TextSwitchesAndFloats) {
