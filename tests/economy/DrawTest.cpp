@@ -181,6 +181,17 @@ TEST_F(DrawTest, BoosterCasesNeverGiveCurrencyAndDecoysNeverReplaceThePrize) {
     EXPECT_LT(share, 0.37);
 }
 
+// Decoys are the knives of weight 1 to 19, both ends included; 0 and 20 are none.
+TEST_F(DrawTest, DecoysAreTheKnivesOfWeightOneToNineteen) {
+    std::fill(katalog->Kuru1Olasilik.begin(), katalog->Kuru1Olasilik.end(), 1000);
+    const std::pair<size_t, int> weights[] = {{3, 0}, {4, 1}, {5, 19}, {6, 20}};
+    for (auto [i, w] : weights) katalog->Kuru1Olasilik[i] = w;
+    KutuCekilis c;
+    c.cesit = KutuCesidi::Booster;
+    c.BaslangicDegerleriniAyarla(*katalog);
+    EXPECT_EQ(c.DecoyAdaylari(), (std::vector<int>{4, 5}));
+}
+
 TEST_F(DrawTest, StripHasFiftyCellsWithThePrizeAtCellZero) {
     for (auto cesit : {KutuCesidi::Knife, KutuCesidi::Glove, KutuCesidi::Spinner}) {
         SCOPED_TRACE(zelto::EnumName(cesit));

@@ -133,6 +133,16 @@ TEST_F(PrefsTest, MissingNicknameIsGeneratedOnceStoredAndMirrored) {
     EXPECT_EQ(Prefs::ServerNick(), nick);  // the seeded random source decides it
 }
 
+// Every generated nickname has five digits: the number is drawn from 10000 up.
+TEST_F(PrefsTest, GeneratedNicknamesAlwaysHaveFiveDigits) {
+    for (int k = 0; k < 300; ++k) {
+        engine::Preferences::Use(nullptr);
+        const std::string nick = Prefs::ServerNick();
+        ASSERT_TRUE(std::regex_match(nick, std::regex("Player[0-9]{5}"))) << nick;
+        ASSERT_GE(std::stoi(nick.substr(6)), 10000) << nick;
+    }
+}
+
 TEST_F(PrefsTest, NicknameWritesCutAtFifteenCharacters) {
     struct Case {
         std::string given, stored;
@@ -203,6 +213,36 @@ TEST_F(PrefsTest, DailyRewardClaimDateGoesStraightToTheStore) {
     EXPECT_EQ(Prefs::DailyRewardLastClaimDate(), "06.11.2024");
     Prefs::DailyRewardLastClaimDate("");  // a cleared date is an empty text, not an absence
     EXPECT_EQ(Prefs::DailyRewardLastClaimDate(), "");
+}
+
+// The inverted flags are true only while the stored integer is 0; any other value reads false.
+TEST_F(PrefsTest, InvertedFlagsAreTrueOnlyAtZero) {
+    const std::pair<int, bool> cases[] = {{0, true}, {1, false}, {2, false}, {-1, false}};
+    for (auto [stored, on] : cases) {
+        CachedPrefs::SetInt(zelto::PInt::FirstStart, stored);
+        CachedPrefs::SetInt(zelto::PInt::opt_golge, stored);
+        EXPECT_EQ(Prefs::FirstStart(), on) << stored;
+        EXPECT_EQ(Prefs::Golge(), on) << stored;
+    }
+}
+
+// Only the exact text "True" switches the console on; the read goes through the cache, so the
+// other texts are written through it too.
+TEST_F(PrefsTest, ConsoleModeTakesOnlyTheTextTrue) {
+    const std::pair<const char*, bool> cases[] = {{"True", true}, {"true", false}, {"False", false}, {"1", false}};
+    for (auto [text, on] : cases) {
+        CachedPrefs::SetString(zelto::PString::ConsoleMode, text);
+        EXPECT_EQ(Prefs::ConsoleMode(), on) << text;
+    }
+}
+
+// A quest's claimed marker sits beside its counter, under the counter's key + "_comp".
+TEST_F(PrefsTest, QuestClaimedMarkerKey) {
+    const std::string key = Prefs::QuestKey(zelto::QuestType::DailyScore) + "_comp";
+    Prefs::QuestCompleteFlag(zelto::QuestType::DailyScore, 1);
+    EXPECT_EQ(store().GetInt(key, 0), 1);
+    CachedPrefs::SetIntDyna(key, 2);  // written by the key, read by the quest
+    EXPECT_EQ(Prefs::QuestCompleteFlag(zelto::QuestType::DailyScore), 2);
 }
 
 TEST_F(PrefsTest, TextSwitchesAndFloats) {

@@ -297,4 +297,20 @@ TEST_F(CasualCompetitiveTest, CompetitiveFallRespawnsWithANewSky) {
     EXPECT_TRUE(NearStart("CompetitiveStart"));
 }
 
+// Casual follows its completion with the fall path: the scoreboard shows, and the player is not
+// put back on the start (the level was completed).
+TEST_F(CasualCompetitiveTest, CasualCompletionEndsOnTheScoreboardWhereItFinished) {
+    RegisterShared();
+    GameState::mapIdx = 3;
+    EnterGame();
+    ASSERT_TRUE(GameState::gameStarted);
+    player().transform().position({-60, 1, 50});
+    Complete();
+    EXPECT_FALSE(GameState::gameStarted);
+    EXPECT_TRUE(gm().m_ScoreBoardManager->IsShown());
+    EXPECT_TRUE(casual().playerDustu);
+    EXPECT_EQ(player().transform().position(), Vector3(-60, 1, 50));
+    EXPECT_FALSE(On(gm().m_PanelRankedEndGame)) << "the ranked panel is the Competitive mode's";
+}
+
 }  // namespace modestest
