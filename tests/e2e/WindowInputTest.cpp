@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -54,7 +55,9 @@ Json OpenGround(double sens, const Json& fields) {
                      {"prefs", {{"opt_sens", sens}}}},
                     fields);
 }
-bool WriteOpenGroundContent(const std::string& dir, std::string& error) {
+// The built-in content copied into `dir` with Highline's scene changed by `edit`.
+bool WriteEditedHighline(const std::string& dir, std::string& error,
+                         const std::function<bool(Json&, std::string&)>& edit) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::copy(ZELTO_CONTENT_DIR, dir, fs::copy_options::recursive, ec);
@@ -62,44 +65,46 @@ bool WriteOpenGroundContent(const std::string& dir, std::string& error) {
     const std::string scene = dir + "/scenes/gameHighline.json";
     Json doc;
     std::ifstream(scene) >> doc;
-    Json kept = Json::array();
-    for (auto& o : doc["objects"]) {
-        const std::string name = o.value("name", "");
-        if (name == "Platforms") {
-            Json start;
-            for (auto& c : o["children"])
-                if (c.value("name", "") == "Start01") start = c;
-            if (start.is_null()) return error = "Highline has no Start01 any more", false;
-            start["size"] = {400.0, 1.0, 400.0};
-            o["children"] = Json::array({start});
-        }
-        const bool course = name.rfind("Support", 0) == 0 || name.rfind("Decor", 0) == 0 || name.rfind("Finish", 0) == 0 ||
-                            name == "LevelSonu" || name == "Hurdle05" || name == "JumpPad13" || name.rfind("Tele", 0) == 0;
-        if (!course) kept.push_back(o);
-    }
-    doc["objects"] = kept;
+    if (!edit(doc, error)) return false;
     std::ofstream(scene) << doc.dump(1);
     return true;
 }
 
+bool WriteOpenGroundContent(const std::string& dir, std::string& error) {
+    return WriteEditedHighline(dir, error, [](Json& doc, std::string& error) {
+        Json kept = Json::array();
+        for (auto& o : doc["objects"]) {
+            const std::string name = o.value("name", "");
+            if (name == "Platforms") {
+                Json start;
+                for (auto& c : o["children"])
+                    if (c.value("name", "") == "Start01") start = c;
+                if (start.is_null()) return error = "Highline has no Start01 any more", false;
+                start["size"] = {400.0, 1.0, 400.0};
+                o["children"] = Json::array({start});
+            }
+            const bool course = name.rfind("Support", 0) == 0 || name.rfind("Decor", 0) == 0 ||
+                                name.rfind("Finish", 0) == 0 || name == "LevelSonu" || name == "Hurdle05" ||
+                                name == "JumpPad13" || name.rfind("Tele", 0) == 0;
+            if (!course) kept.push_back(o);
+        }
+        doc["objects"] = kept;
+        return true;
+    });
+}
+
 // Highline with its level end moved onto the start platform, a few steps ahead of the player.
 bool WriteShortFinishContent(const std::string& dir, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::copy(ZELTO_CONTENT_DIR, dir, fs::copy_options::recursive, ec);
-    if (ec) return error = "content not copied: " + ec.message(), false;
-    const std::string scene = dir + "/scenes/gameHighline.json";
-    Json doc;
-    std::ifstream(scene) >> doc;
-    bool moved = false;
-    for (auto& o : doc["objects"])
-        if (o.value("name", "") == "LevelSonu") {
-            o["position"] = {0.0, 41.5, 10.0};
-            moved = true;
-        }
-    if (!moved) return error = "Highline has no LevelSonu any more", false;
-    std::ofstream(scene) << doc.dump(1);
-    return true;
+    return WriteEditedHighline(dir, error, [](Json& doc, std::string& error) {
+        bool moved = false;
+        for (auto& o : doc["objects"])
+            if (o.value("name", "") == "LevelSonu") {
+                o["position"] = {0.0, 41.5, 10.0};
+                moved = true;
+            }
+        if (!moved) return error = "Highline has no LevelSonu any more", false;
+        return true;
+    });
 }
 
 // A real map in the game scene: its start platform ends a few steps behind the player.
