@@ -4,7 +4,7 @@
 
 const crypto = require('node:crypto');
 const { Server } = require('socket.io');
-const { tolerantParser, guardEngine, on, refuse } = require('./socketGuard');
+const { tolerantParser, guardEngine, on, onConnection, refuse } = require('./socketGuard');
 const { MAX_MESSAGE_BYTES, MAX_MESSAGE_BYTES_BENCH, RateLimiter, resolveLimits } = require('./limits');
 const { Rooms } = require('./rooms');
 const { roomName, preview } = require('./validate');
@@ -27,14 +27,7 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
   });
   guardEngine(io, log);
 
-  io.on('connection', (socket) => {
-    try {
-      setUp(socket);
-    } catch (e) {
-      log.error(`setting up ${socket.id} failed: ${e.stack}`);
-      socket.disconnect(true);
-    }
-  });
+  onConnection(io, log, setUp);
 
   function setUp(socket) {
     socket.data.limiter = new RateLimiter(limits.rates);

@@ -107,4 +107,16 @@ function on(socket, log, event, payload, handler, { limit = true } = {}) {
   });
 }
 
-module.exports = { tolerantParser, guardEngine, guardTransport, on, refuse, REPLY };
+// Runs `setUp(socket)` for every new connection; a set-up that throws drops that connection only.
+function onConnection(io, log, setUp) {
+  io.on('connection', (socket) => {
+    try {
+      setUp(socket);
+    } catch (e) {
+      log.error(`setting up ${socket.id} failed: ${e.stack}`);
+      socket.disconnect(true);
+    }
+  });
+}
+
+module.exports = { tolerantParser, guardEngine, guardTransport, on, onConnection, refuse, REPLY };

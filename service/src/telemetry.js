@@ -4,7 +4,7 @@
 // one replaces it); the periodic "stats" only in memory.
 
 const { Server } = require('socket.io');
-const { tolerantParser, guardEngine, on, refuse } = require('./socketGuard');
+const { tolerantParser, guardEngine, on, onConnection, refuse } = require('./socketGuard');
 const { text, roomName, preview, cut, hasControlChars } = require('./validate');
 const { RateLimiter, resolveLimits } = require('./limits');
 
@@ -46,14 +46,7 @@ function createTelemetryServer({ httpServer, options, store, log }) {
   const counts = { deviceinfo: 0, stats: 0, playerdustu: 0 };
   const latest = new Map(); // socket id -> last "stats" report
 
-  io.on('connection', (socket) => {
-    try {
-      setUp(socket);
-    } catch (e) {
-      log.error(`setting up ${socket.id} failed: ${e.stack}`);
-      socket.disconnect(true);
-    }
-  });
+  onConnection(io, log, setUp);
 
   function setUp(socket) {
     socket.data.limiter = new RateLimiter(limits.rates);
