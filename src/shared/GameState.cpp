@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "shared/ConfigApi.h"
 #include "shared/GameUtils.h"
 #include "shared/HaritaBilgi.h"
 #include "shared/MapCatalogue.h"
@@ -222,6 +223,7 @@ std::optional<MapIsimInfoResult> GameState::MapIsimInfo(std::string_view mapisim
 }
 
 void GameState::ResetForTests() {
+    zelto::ConfigApi::ResetForTests();
     OyunMode = zelto::OyunMode::Casual;
     ParkourMap = zelto::ParkourMap::Survival;
     InfiniteMap = zelto::InfiniteMap::Lava;

@@ -8,7 +8,7 @@
 #include <regex>
 #include <thread>
 
-#include "ServiceProcess.h"
+#include "support/ServiceProcess.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "ServiceProcess.h"
+#include "support/ServiceProcess.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "ServiceProcess.h"
+#include "support/ServiceProcess.h"
 #include "platform/core/Json.h"
 
 using e2e::ChildProcess;

@@ -1,4 +1,4 @@
-#include "ServiceProcess.h"
+#include "support/ServiceProcess.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
