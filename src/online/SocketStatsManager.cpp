@@ -1,0 +1,8 @@
+#include "online/SocketStatsManager.h"
+
+// Placeholder until the telemetry socket lands.
+namespace zelto {
+
+void SocketStatsManager::ReloadConnection() {}
+
+}  // namespace zelto
