@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "persistence/QuestType.h"
+#include "platform/core/Json.h"
 #include "shared/GameEnums.h"
 
 namespace zelto {
@@ -139,6 +140,13 @@ public:
     static void QuestCounter(QuestType type, int value);
     static int QuestCompleteFlag(QuestType type);
     static void QuestCompleteFlag(QuestType type, int value);
+
+    // --- Save backup (SaveDocument) and device identity ---------------------------------------
+    static engine::OrderedJson GetPrefJson();
+    static void SaveDataRestore(const engine::OrderedJson& reply, const std::function<void()>& done);
+    // The identifier sent in the save document: the signed-in game-service id when longer than 5
+    // characters, else the secure device id, else the engine's device id, else "fail: " + digits.
+    static std::string DeviceID();
 
     // --- Other -------------------------------------------------------------------------------------
     // Stores `installed` under app + "_installed".
