@@ -84,9 +84,9 @@ function createHttpHandler({ ctx, rooms, store, options, log }) {
 
     map: (seg) => {
       if (seg.length !== 2) return null;
-      // A name no room can have cannot be placed: the client then says so to the player.
       const room = roomName(seg[1]);
-      return [200, { mapinfos: room ? ctx.directory.place(room, ctx.docs.config.maxplayer) : [] }];
+      if (!room) throw new BadRequest('bad-room-name');
+      return [200, { mapinfos: ctx.directory.place(room, ctx.docs.config.maxplayer) }];
     },
 
     infototal: (seg) =>

@@ -165,7 +165,7 @@ test('save documents', async (t) => {
 
 const SECRET = 'c0ffee-device-secret-0123456789';
 
-test('the device secret guards a device\'s progress', async (t) => {
+test("the device secret guards a device's progress", async (t) => {
   const svc = await startTestService();
   t.after(() => svc.close());
   const owner = await registered(svc.ports.roomPort);
@@ -193,7 +193,10 @@ test('the device secret guards a device\'s progress', async (t) => {
   assert.deepEqual([reinstall.toplam_sure, reinstall.coin, reinstall.userid], [500, 900, first.userid]);
 
   const lines = logLines.slice(from);
-  assert.ok(lines.some((l) => l.includes('WARN') && l.includes('bad-secret')), lines.join('\n'));
+  assert.ok(
+    lines.some((l) => l.includes('WARN') && l.includes('bad-secret')),
+    lines.join('\n'),
+  );
   assert.ok(!lines.some((l) => l.includes(deviceid) || l.includes(SECRET)), lines.join('\n'));
 });
 
@@ -241,7 +244,10 @@ test('copies stored before the checks and the secret', async (t) => {
   const { socket } = await registered(svc.ports.roomPort);
   t.after(() => socket.close());
 
-  // A fraction is read as the client reads it: 120 against a local 120 restores nothing.
+  // A fraction is read as the client reads it: the copy is still served (whole) to a device
+  // behind it, and 120 against a local 120 restores nothing.
+  const behind = (await exchange(socket, saveDoc({ deviceid: 'old-fraction', toplam_sure: 100, coin: 0 }))).result;
+  assert.deepEqual([behind.toplam_sure, behind.coin], [120, 7]);
   const level = (await exchange(socket, saveDoc({ deviceid: 'old-fraction', toplam_sure: 120, coin: 8 }))).result;
   assert.deepEqual([level.toplam_sure, level.coin], [120, 8]);
   // A copy no client could restore from is set aside instead of blocking the device for ever.
