@@ -59,7 +59,7 @@ function configDocument({ publicHost, telemetryPort }) {
     extracase: true,
     extracasecount: 3,
     extracasetime: 60,
-    SocketStatsEnabled: true,
+    SocketStatsEnabled: false,
     SocketStatsUrl: socketAddress(publicHost, telemetryPort),
     SocketStatsFreq: 10,
     ScoreboardReklamBekle: 1.5,

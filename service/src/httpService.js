@@ -2,13 +2,16 @@
 // The information service and configuration host over plain HTTP.
 
 const { roomName, cut } = require('./validate');
+const { AddressLimiter, resolveLimits } = require('./limits');
+const { Rooms } = require('./rooms');
 
-function json(res, status, body, head) {
+function json(res, status, body, head, extra = {}) {
   const data = Buffer.from(JSON.stringify(body));
   res.writeHead(status, {
     'Content-Type': 'application/json; charset=utf-8',
     'Content-Length': data.length,
     'Cache-Control': 'no-store',
+    ...extra,
   });
   res.end(head ? undefined : data);
 }
@@ -32,6 +35,14 @@ function utcDate(d = new Date()) {
 }
 
 class BadRequest extends Error {}
+
+// Answered 429 with the seconds to wait.
+class Limited extends Error {
+  constructor(seconds) {
+    super('rate-limited');
+    this.seconds = seconds;
+  }
+}
 
 // Path segments after the leading "/", each percent-decoded on its own.
 function segmentsOf(url) {
@@ -59,6 +70,15 @@ function emptyRoomDoc() {
 }
 
 function createHttpHandler({ ctx, rooms, store, options, log }) {
+  const limits = resolveLimits(options).http;
+  const limiters = { code: new AddressLimiter(limits.code), room: new AddressLimiter(limits.room) };
+  const limit = (name, req) => {
+    const wait = limiters[name].take(clientIp(req));
+    if (wait > 0) throw new Limited(wait);
+  };
+  // Players in a room: this server's own count, a peer's as it records it in a shared file.
+  const playersIn = (server, room) => (server === ctx.directory.local ? rooms.count(room) : store.players(server.name, room));
+
   const routes = {
     servers: (seg) => seg.length === 1 && [200, { servers: ctx.directory.servers() }],
 
@@ -74,17 +94,24 @@ function createHttpHandler({ ctx, rooms, store, options, log }) {
 
     date: (seg) => seg.length === 1 && [200, options.fixedDate || utcDate(), 'text'],
 
+    // Codes only for rooms with players: a code for a room nobody is in would let anyone fill
+    // the range with invented rooms. Error answers are HTTP errors, so the client shows no code.
     code: (seg, req) => {
       if (seg.length !== 3) return null;
+      limit('code', req);
       const serverName = seg[1];
       const room = roomName(seg[2]);
       if (!room) throw new BadRequest('bad-room-name');
       const ip = clientIp(req);
+      const fail = (status, error) => [status, { ip, res: 'error', room, server: serverName, error, doc: null }];
       const server = ctx.directory.find(serverName);
-      if (!server) {
-        return [404, { ip, res: 'error', room, server: serverName, error: 'server-not-found', doc: null }];
-      }
+      if (!server) return fail(404, 'server-not-found');
+      if (Rooms.isLobby(room) || playersIn(server, room) <= 0) return fail(404, 'room-has-no-players');
       const rec = store.codeFor(server.name, room, server.ipport);
+      if (!rec) {
+        log.warn(`every room code belongs to a room with players; none for ${cut(room, 64)}`);
+        return fail(503, 'no-free-room-code');
+      }
       return [
         200,
         {
@@ -101,6 +128,7 @@ function createHttpHandler({ ctx, rooms, store, options, log }) {
     // The client shows a service error text to the player, so unknown codes answer 200.
     room: (seg, req) => {
       if (seg.length !== 2) return null;
+      limit('room', req);
       const ip = clientIp(req);
       if (!/^\d{1,9}$/.test(seg[1])) {
         return [200, { error: 'invalid-room-code', ip, res: 'error', code: 0, doc: emptyRoomDoc() }];
@@ -156,6 +184,10 @@ function createHttpHandler({ ctx, rooms, store, options, log }) {
       return kind === 'text' ? plain(res, status, body, head) : json(res, status, body, head);
     } catch (e) {
       if (e instanceof BadRequest) return json(res, 400, { error: e.message }, head);
+      if (e instanceof Limited) {
+        log.debug(`${req.method} ${cut(req.url, 200)} -> 429`);
+        return json(res, 429, { error: 'rate-limited', retry_after: e.seconds }, head, { 'Retry-After': String(e.seconds) });
+      }
       log.error(`${req.method} ${cut(req.url, 200)} failed: ${e.stack}`);
       if (!res.headersSent) return json(res, 500, { error: 'internal-error' }, head);
       res.destroy();

@@ -31,6 +31,16 @@ const DEFAULT_RATE = { rate: 5, burst: 10 };
 // A connection over its rate hears about it (and the log says so) at most this often per event.
 const DROP_REPORT_MS = 1000;
 
+// Per remote address on the information service. A game scene asks for its room code once a
+// minute and a player types a code by hand, so even a few dozen players behind one address
+// stay far below these; a client that asks for codes of invented rooms by the thousand does not.
+const HTTP_RATES = {
+  code: { rate: 0.5, burst: 30 },
+  room: { rate: 0.5, burst: 20 },
+};
+// Addresses remembered at once; the one heard from least recently is forgotten first.
+const HTTP_ADDRESSES = 10000;
+
 // What one connection may add to the database.
 const STORE = {
   newTimesPerConnection: 32, // (room, player) best-time rows it may create
@@ -84,13 +94,68 @@ class RateLimiter {
   }
 }
 
+// A bucket per remote address (an IPv6 address counts by its /64 network, which one client
+// usually holds whole). Returns 0 when a request may run, else the seconds until it may.
+class AddressLimiter {
+  constructor({ rate, burst }, max = HTTP_ADDRESSES, now = () => performance.now()) {
+    this.rate = rate;
+    this.burst = burst;
+    this.max = max;
+    this.now = now;
+    this.buckets = new Map();
+  }
+
+  take(address) {
+    const key = addressKey(address);
+    const t = this.now();
+    let b = this.buckets.get(key);
+    if (b) this.buckets.delete(key);
+    else b = { tokens: this.burst, at: t };
+    this.buckets.set(key, b);
+    if (this.buckets.size > this.max) this.buckets.delete(this.buckets.keys().next().value);
+    b.tokens = Math.min(this.burst, b.tokens + ((t - b.at) / 1000) * this.rate);
+    b.at = t;
+    if (b.tokens >= 1) {
+      b.tokens -= 1;
+      return 0;
+    }
+    return Math.ceil((1 - b.tokens) / this.rate);
+  }
+}
+
+function addressKey(address) {
+  const a = String(address || '').replace(/^::ffff:(?=\d+\.)/, '');
+  if (!a.includes(':')) return a;
+  const [head, tail = null] = a.split('::');
+  const left = head ? head.split(':') : [];
+  const right = tail ? tail.split(':') : [];
+  const groups = tail === null ? left : [...left, ...Array(Math.max(0, 8 - left.length - right.length)).fill('0'), ...right];
+  return groups
+    .slice(0, 4)
+    .map((g) => g.toLowerCase().replace(/^0+(?=.)/, ''))
+    .join(':');
+}
+
 // Tests start services with tighter figures: options.limits = { rates, store } (not a flag).
 function resolveLimits(options = {}) {
   const given = options.limits || {};
   return {
     rates: { ...RATES, ...(given.rates || {}) },
     store: { ...STORE, ...(given.store || {}) },
+    http: { ...HTTP_RATES, ...(given.http || {}) },
   };
 }
 
-module.exports = { resolveLimits, MAX_MESSAGE_BYTES, MAX_MESSAGE_BYTES_BENCH, RATES, DEFAULT_RATE, DROP_REPORT_MS, STORE, RateLimiter };
+module.exports = {
+  resolveLimits,
+  MAX_MESSAGE_BYTES,
+  MAX_MESSAGE_BYTES_BENCH,
+  RATES,
+  DEFAULT_RATE,
+  DROP_REPORT_MS,
+  STORE,
+  RateLimiter,
+  HTTP_RATES,
+  AddressLimiter,
+  addressKey,
+};

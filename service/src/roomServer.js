@@ -11,6 +11,7 @@ const { roomName, preview } = require('./validate');
 const { attachPlayEvents, scoresOf } = require('./playEvents');
 const { attachSaveData } = require('./saveData');
 const { attachBench } = require('./bench');
+const { PRESENCE_REFRESH_MS } = require('./store');
 
 // Every connection that still hears the server clock.
 const LIVE = '#live';
@@ -26,6 +27,29 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
     parser: tolerantParser(log),
   });
   guardEngine(io, log);
+
+  // Which rooms have players, in the store, so that room codes (also those issued by another
+  // instance sharing the file) go only to rooms with players and never away from one.
+  const server = options.serverName;
+  const present = (room) => {
+    if (room === null || Rooms.isLobby(room)) return;
+    try {
+      store.setPresence(server, room, rooms.count(room));
+    } catch (e) {
+      log.error(`presence of a room could not be stored: ${e.message}`);
+    }
+  };
+  const refreshPresence = () => {
+    try {
+      store.refreshPresence(
+        server,
+        rooms.online().map((r) => ({ room: r.map, players: r.online })),
+      );
+    } catch (e) {
+      log.error(`room presence could not be refreshed: ${e.message}`);
+    }
+  };
+  refreshPresence();
 
   onConnection(io, log, setUp);
 
@@ -51,8 +75,12 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
       if (previous) {
         socket.leave(previous);
         announceLeave(io, previous, socket.id);
+        present(previous);
       }
-      if (!same) socket.join(room);
+      if (!same) {
+        socket.join(room);
+        present(room);
+      }
       socket.emit('connectToRoom', { room });
       if (same) return;
       log.info(`${socket.id} joined ${room}${previous ? ` (left ${previous})` : ''}`);
@@ -86,7 +114,10 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
     socket.on('disconnect', (reason) => {
       try {
         const previous = rooms.remove(socket.id);
-        if (previous) announceLeave(io, previous, socket.id);
+        if (previous) {
+          announceLeave(io, previous, socket.id);
+          present(previous);
+        }
         log.info(`${socket.id} disconnected (${reason}); ${rooms.total} online`);
       } catch (e) {
         log.error(`disconnect of ${socket.id} failed: ${e.stack}`);
@@ -97,12 +128,18 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
   const timers = [
     setInterval(() => io.to(LIVE).emit('servertime', { time: Date.now() / 1000 }), options.serverTimeMs),
     setInterval(() => roomTick(io, rooms, log), Math.max(1, Math.round(1000 / options.posRateHz))),
+    setInterval(refreshPresence, PRESENCE_REFRESH_MS),
   ];
 
   return {
     io,
     stop() {
       for (const t of timers) clearInterval(t);
+      try {
+        store.clearPresence(server);
+      } catch (e) {
+        log.error(`room presence could not be cleared: ${e.message}`);
+      }
     },
   };
 }

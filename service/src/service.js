@@ -39,7 +39,8 @@ function refusingServer() {
 async function startService(options, settings = {}) {
   if (options.logLevel) log.setLevel(options.logLevel);
   const svcLog = log.logger('service');
-  const store = new Store(options.db, { limits: resolveLimits(options).store });
+  // options.codeRange { min, max } (tests only, not a flag) shrinks the room-code range.
+  const store = new Store(options.db, { limits: resolveLimits(options).store, codes: options.codeRange || {} });
   const rooms = new Rooms();
   const ctx = { docs: null, directory: null };
   const servers = [];

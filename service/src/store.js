@@ -7,6 +7,7 @@ const path = require('node:path');
 const crypto = require('node:crypto');
 const Database = require('better-sqlite3');
 const { STORE } = require('./limits');
+const { fieldError } = require('./saveData');
 
 const SCHEMA = `
 CREATE TABLE IF NOT EXISTS savedata (
@@ -22,6 +23,23 @@ CREATE TABLE IF NOT EXISTS savedata_unreadable (
   userid   TEXT NOT NULL,
   doc      TEXT NOT NULL,
   moved    TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS savedata_history (
+  id          INTEGER PRIMARY KEY AUTOINCREMENT,
+  deviceid    TEXT NOT NULL,
+  userid      TEXT NOT NULL,
+  doc         TEXT NOT NULL,
+  toplam_sure REAL NOT NULL,
+  stored      TEXT NOT NULL,
+  replaced    TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS savedata_history_by_device ON savedata_history (deviceid, id);
+CREATE TABLE IF NOT EXISTS room_presence (
+  server  TEXT NOT NULL,
+  room    TEXT NOT NULL,
+  players INTEGER NOT NULL,
+  seen    INTEGER NOT NULL,
+  PRIMARY KEY (server, room)
 );
 CREATE TABLE IF NOT EXISTS room_codes (
   code    INTEGER PRIMARY KEY,
@@ -61,6 +79,13 @@ const CODE_MAX = 99999;
 const CODE_IDLE_MS = 24 * 3600 * 1000;
 const CODE_PRUNE_EVERY_MS = 60 * 1000;
 const CODE_TRIES = 64;
+// Room servers refresh the presence of their rooms this often; a row not refreshed for
+// PRESENCE_TTL_MS belongs to a server that stopped and counts as empty.
+const PRESENCE_REFRESH_MS = 30 * 1000;
+const PRESENCE_TTL_MS = 90 * 1000;
+// Numbers a stored copy from before the type checks may hold as fractions; they are read as
+// the client reads them (fraction dropped) and then checked like a new document.
+const WHOLE_FIELDS = ['toplam_sure', 'coin', 'toplam_puan', 'toplam_oyun', 'SelectedAvatar'];
 
 class Store {
   // codes: { min, max } of the room-code range (tests use a tiny one);
@@ -89,6 +114,9 @@ class Store {
         db.exec("ALTER TABLE room_codes ADD COLUMN used TEXT NOT NULL DEFAULT ''; UPDATE room_codes SET used = created;");
       }
       db.exec('CREATE INDEX IF NOT EXISTS room_codes_by_use ON room_codes (used)');
+      // The salted hash of the device secret; rows from before it have none until claimed.
+      const saveColumns = db.pragma('table_info(savedata)').map((c) => c.name);
+      if (!saveColumns.includes('secret_hash')) db.exec('ALTER TABLE savedata ADD COLUMN secret_salt TEXT; ALTER TABLE savedata ADD COLUMN secret_hash TEXT;');
       // One device or run-end report per connection and kind: later ones replace it.
       if (!db.pragma('table_info(telemetry)').some((c) => c.name === 'conn')) db.exec('ALTER TABLE telemetry ADD COLUMN conn TEXT');
       db.exec('CREATE UNIQUE INDEX IF NOT EXISTS telemetry_by_conn ON telemetry (conn, tip)');
@@ -104,9 +132,12 @@ class Store {
   #prepare() {
     const db = this.db;
     this.q = {
-      saveGet: db.prepare('SELECT userid, doc, toplam_sure, updated FROM savedata WHERE deviceid = ?'),
-      saveInsert: db.prepare('INSERT INTO savedata (deviceid, userid, doc, toplam_sure, updated) VALUES (?, ?, ?, ?, ?)'),
+      saveGet: db.prepare('SELECT userid, doc, toplam_sure, updated, secret_salt, secret_hash FROM savedata WHERE deviceid = ?'),
+      saveInsert: db.prepare('INSERT INTO savedata (deviceid, userid, doc, toplam_sure, updated, secret_salt, secret_hash) VALUES (?, ?, ?, ?, ?, ?, ?)'),
       saveUpdate: db.prepare('UPDATE savedata SET doc = ?, toplam_sure = ?, updated = ? WHERE deviceid = ?'),
+      saveClaim: db.prepare('UPDATE savedata SET secret_salt = ?, secret_hash = ? WHERE deviceid = ?'),
+      historyInsert: db.prepare('INSERT INTO savedata_history (deviceid, userid, doc, toplam_sure, stored, replaced) VALUES (?, ?, ?, ?, ?, ?)'),
+      history: db.prepare('SELECT doc, toplam_sure, stored, replaced FROM savedata_history WHERE deviceid = ? ORDER BY id'),
       saveSetAside: db.prepare('INSERT INTO savedata_unreadable (deviceid, userid, doc, moved) VALUES (?, ?, ?, ?)'),
       unreadableCount: db.prepare('SELECT COUNT(*) AS n FROM savedata_unreadable WHERE deviceid = ?'),
       useridTaken: db.prepare('SELECT 1 FROM savedata WHERE userid = ?'),
@@ -115,7 +146,18 @@ class Store {
       codeInsert: db.prepare('INSERT OR IGNORE INTO room_codes (code, server, room, ipport, created, used) VALUES (?, ?, ?, ?, ?, ?)'),
       codeTouch: db.prepare('UPDATE room_codes SET ipport = ?, used = ? WHERE code = ?'),
       codePrune: db.prepare('DELETE FROM room_codes WHERE used < ?'),
-      codeOldest: db.prepare('SELECT code FROM room_codes ORDER BY used ASC, code ASC LIMIT 1'),
+      // Free codes right after a taken one, and the range's first code when it is free.
+      codeGap: db.prepare(`SELECT c.code + 1 AS code FROM room_codes c
+        WHERE c.code >= ? AND c.code < ? AND NOT EXISTS (SELECT 1 FROM room_codes d WHERE d.code = c.code + 1) LIMIT 1`),
+      // The least recently asked-for code of a room nobody is in.
+      codeIdle: db.prepare(`SELECT code FROM room_codes c WHERE NOT EXISTS (SELECT 1 FROM room_presence p
+          WHERE p.server = c.server AND p.room = c.room AND p.players > 0 AND p.seen >= ?)
+        ORDER BY used ASC, code ASC LIMIT 1`),
+      presenceSet: db.prepare(`INSERT INTO room_presence (server, room, players, seen) VALUES (?, ?, ?, ?)
+        ON CONFLICT (server, room) DO UPDATE SET players = excluded.players, seen = excluded.seen`),
+      presenceDelete: db.prepare('DELETE FROM room_presence WHERE server = ? AND room = ?'),
+      presenceClear: db.prepare('DELETE FROM room_presence WHERE server = ?'),
+      presenceGet: db.prepare('SELECT players FROM room_presence WHERE server = ? AND room = ? AND seen >= ?'),
       codeDelete: db.prepare('DELETE FROM room_codes WHERE code = ?'),
       bestGet: db.prepare('SELECT time FROM best_times WHERE room = ? AND player = ?'),
       bestUpsert: db.prepare(`INSERT INTO best_times (room, player, nick, time, str_time, score, flag, rank, updated)
@@ -135,41 +177,65 @@ class Store {
       telemetryPrune: db.prepare('DELETE FROM telemetry WHERE id <= ?'),
       telemetryCount: db.prepare('SELECT COUNT(*) AS n FROM telemetry WHERE tip = ?'),
     };
-    this.saveTx = db.transaction((deviceid, doc, ts, now) => this.#save(deviceid, doc, ts, now));
+    this.saveTx = db.transaction((deviceid, doc, secret, now) => this.#save(deviceid, doc, secret, now));
+    this.presenceTx = db.transaction((server, entries, nowMs) => {
+      this.q.presenceClear.run(server);
+      for (const e of entries) if (e.players > 0) this.q.presenceSet.run(server, e.room, e.players, nowMs);
+    });
     this.codeTx = db.transaction((server, room, ipport, now) => this.#code(server, room, ipport, now));
     this.timeTx = db.transaction((entry, mayCreate) => this.#recordTime(entry, mayCreate));
   }
 
-  // Keeps whichever copy has more play time, so a stale device never overwrites progress.
-  // Returns the stored copy after the merge.
-  saveDocument(deviceid, doc) {
-    const ts = typeof doc.toplam_sure === 'number' && Number.isFinite(doc.toplam_sure) ? doc.toplam_sure : 0;
-    return this.saveTx(deviceid, doc, ts, new Date().toISOString());
+  // Keeps whichever copy has more play time, so a stale device never overwrites progress;
+  // every copy that is replaced goes to the device's history. `secret` (or null) must match the
+  // device's claimed secret; the first one presented for a device claims it.
+  // Returns the stored copy after the merge, or { refused } with nothing changed.
+  saveDocument(deviceid, doc, secret = null) {
+    return this.saveTx(deviceid, doc, secret, new Date().toISOString());
   }
 
-  #save(deviceid, doc, ts, now) {
+  #save(deviceid, doc, secret, now) {
+    const ts = doc.toplam_sure;
+    const text = JSON.stringify(doc);
     const row = this.q.saveGet.get(deviceid);
     if (!row) {
       const userid = this.#newUserid();
-      this.q.saveInsert.run(deviceid, userid, JSON.stringify(doc), ts, now);
-      return { userid, doc, toplam_sure: ts, updated: now, replaced: true };
+      const [salt, hash] = secret ? hashSecret(secret) : [null, null];
+      this.q.saveInsert.run(deviceid, userid, text, ts, now, salt, hash);
+      return { userid, doc, toplam_sure: ts, updated: now, replaced: true, claimed: Boolean(secret) };
     }
-    if (row.toplam_sure > ts) {
-      const kept = readStoredDoc(row.doc);
-      if (kept) return { userid: row.userid, doc: kept, toplam_sure: row.toplam_sure, updated: row.updated, replaced: false };
+    let claimed = false;
+    if (row.secret_hash) {
+      if (!secret || !secretMatches(secret, row.secret_salt, row.secret_hash)) return { refused: 'bad-secret' };
+    } else if (secret) {
+      this.q.saveClaim.run(...hashSecret(secret), deviceid);
+      claimed = true;
+    }
+    const kept = readStoredCopy(row.doc);
+    if (kept && kept.toplam_sure > ts) {
+      return { userid: row.userid, doc: kept, toplam_sure: kept.toplam_sure, updated: row.updated, replaced: false, claimed };
+    }
+    let setAside = false;
+    if (!kept) {
       // A stored copy that no longer reads cannot be restored from; it is set aside for an
       // operator rather than dropped, and the device's own document takes its place.
       this.q.saveSetAside.run(deviceid, row.userid, row.doc, now);
-      this.q.saveUpdate.run(JSON.stringify(doc), ts, now, deviceid);
-      return { userid: row.userid, doc, toplam_sure: ts, updated: now, replaced: true, setAside: true };
+      setAside = true;
+    } else if (row.doc !== text) {
+      this.q.historyInsert.run(deviceid, row.userid, row.doc, row.toplam_sure, row.updated, now);
     }
-    this.q.saveUpdate.run(JSON.stringify(doc), ts, now, deviceid);
-    return { userid: row.userid, doc, toplam_sure: ts, updated: now, replaced: true };
+    this.q.saveUpdate.run(text, ts, now, deviceid);
+    return { userid: row.userid, doc, toplam_sure: ts, updated: now, replaced: true, claimed, setAside };
   }
 
   loadDocument(deviceid) {
     const row = this.q.saveGet.get(deviceid);
     return row ? { userid: row.userid, doc: readStoredDoc(row.doc), toplam_sure: row.toplam_sure, updated: row.updated } : null;
+  }
+
+  // Every replaced copy of a device, oldest first.
+  saveHistory(deviceid) {
+    return this.q.history.all(deviceid).map((r) => ({ ...r, doc: readStoredDoc(r.doc) }));
   }
 
   unreadableCount(deviceid) {
@@ -184,8 +250,9 @@ class Store {
   }
 
   // The same room keeps its code while it is asked for; a room that moved to another address
-  // keeps it too. Codes idle for a day are released, and when the range is full the least
-  // recently used code is handed on, so the service never runs out.
+  // keeps it too. The caller asks only for rooms with players. Codes idle for a day are
+  // released; when the range is full, the least recently used code of a room nobody is in is
+  // handed on, and never one of a room with players: then there is none (null).
   codeFor(server, room, ipport, nowMs = Date.now()) {
     return this.codeTx(server, room, ipport, nowMs);
   }
@@ -202,17 +269,40 @@ class Store {
       this.lastPrune = nowMs;
       this.q.codePrune.run(new Date(nowMs - CODE_IDLE_MS).toISOString());
     }
+    const insert = (code) => this.q.codeInsert.run(code, server, room, ipport, now, now).changes === 1;
     for (let attempt = 0; attempt < CODE_TRIES; attempt++) {
       const code = crypto.randomInt(this.codeMin, this.codeMax + 1);
-      if (this.q.codeInsert.run(code, server, room, ipport, now, now).changes === 1) {
-        return { code, server, room, ipport, created: now };
-      }
+      if (insert(code)) return { code, server, room, ipport, created: now };
     }
-    const oldest = this.q.codeOldest.get();
-    if (!oldest) throw new Error('room code range is empty');
-    this.q.codeDelete.run(oldest.code);
-    this.q.codeInsert.run(oldest.code, server, room, ipport, now, now);
-    return { code: oldest.code, server, room, ipport, created: now };
+    // Nearly full: a free code is still better than handing one on.
+    if (insert(this.codeMin)) return { code: this.codeMin, server, room, ipport, created: now };
+    const gap = this.q.codeGap.get(this.codeMin, this.codeMax);
+    if (gap && insert(gap.code)) return { code: gap.code, server, room, ipport, created: now };
+    const idle = this.q.codeIdle.get(nowMs - PRESENCE_TTL_MS);
+    if (!idle) return null;
+    this.q.codeDelete.run(idle.code);
+    insert(idle.code);
+    return { code: idle.code, server, room, ipport, created: now };
+  }
+
+  // Players of each room of each room server, for every instance that shares the file.
+  setPresence(server, room, players, nowMs = Date.now()) {
+    if (players > 0) this.q.presenceSet.run(server, room, players, nowMs);
+    else this.q.presenceDelete.run(server, room);
+  }
+
+  // Replaces a server's presence rows with `entries` [{room, players}].
+  refreshPresence(server, entries, nowMs = Date.now()) {
+    this.presenceTx(server, entries, nowMs);
+  }
+
+  clearPresence(server) {
+    this.q.presenceClear.run(server);
+  }
+
+  players(server, room, nowMs = Date.now()) {
+    const row = this.q.presenceGet.get(server, room, nowMs - PRESENCE_TTL_MS);
+    return row ? row.players : 0;
   }
 
   roomForCode(code) {
@@ -278,6 +368,29 @@ class Store {
   }
 }
 
+const hmac = (salt, secret) => crypto.createHmac('sha256', Buffer.from(salt, 'hex')).update(secret, 'utf8').digest();
+
+function hashSecret(secret) {
+  const salt = crypto.randomBytes(16).toString('hex');
+  return [salt, hmac(salt, secret).toString('hex')];
+}
+
+function secretMatches(secret, salt, hash) {
+  const want = Buffer.from(hash, 'hex');
+  const got = hmac(salt, secret);
+  return want.length === got.length && crypto.timingSafeEqual(want, got);
+}
+
+// A stored copy as it may be handed out: read as the client reads numbers, checked like a new
+// document, without a secret. Null when it cannot be restored from.
+function readStoredCopy(text) {
+  const doc = readStoredDoc(text);
+  if (!doc) return null;
+  for (const k of WHOLE_FIELDS) if (typeof doc[k] === 'number' && Number.isFinite(doc[k])) doc[k] = Math.trunc(doc[k]);
+  delete doc.secret;
+  return fieldError(doc) ? null : doc;
+}
+
 function readStoredDoc(text) {
   try {
     const doc = JSON.parse(text);
@@ -287,4 +400,4 @@ function readStoredDoc(text) {
   }
 }
 
-module.exports = { Store, CODE_MIN, CODE_MAX };
+module.exports = { Store, CODE_MIN, CODE_MAX, PRESENCE_REFRESH_MS, PRESENCE_TTL_MS };

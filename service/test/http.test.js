@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startTestService, joined, getJson, logLines } = require('./helpers');
+const { startTestService, joined, getJson, logLines, until } = require('./helpers');
 
 const CONFIG_KEYS = {
   ids: 'object',
@@ -103,7 +103,10 @@ test('information service and configuration host', async (t) => {
     assert.equal(r.body, want);
   });
 
-  await t.test('/code gives a stable code per room, and /room reads it back', async () => {
+  await t.test('/code gives a stable code per room with players, and /room reads it back', async () => {
+    const here = await joined(roomPort, 'Parkour-Highline');
+    const there = await joined(roomPort, 'Parkour-Canyon');
+    t.after(() => [here, there].forEach((c) => c.socket.close()));
     const c1 = (await get('/code/local/Parkour-Highline')).json;
     const c2 = (await get('/code/local/Parkour-Highline')).json;
     const other = (await get('/code/local/Parkour-Canyon')).json;
@@ -121,9 +124,27 @@ test('information service and configuration host', async (t) => {
     assert.deepEqual([r.doc.room, r.doc.server, r.doc.ipport], ['Parkour-Highline', 'local', `127.0.0.1:${roomPort}`]);
     for (const k of ['mapid', 'mapver', 'ip', 'status', 'chatipport', 'mapname', 'nick']) assert.equal(typeof r.doc[k], 'string', k);
     assert.equal(typeof r.doc.featured, 'number');
+  });
 
-    const peer = (await get('/code/peer-1/Parkour-Highline')).json;
-    assert.equal((await get(`/room/${peer.doc._id}`)).json.doc.ipport, '127.0.0.2:9999');
+  await t.test('/code refuses rooms nobody is in', async () => {
+    const m = await joined(roomPort, 'menu');
+    t.after(() => m.socket.close());
+    for (const p of ['/code/local/Parkour-Nobody', '/code/local/menu', '/code/peer-1/Parkour-Highline']) {
+      const r = await get(p);
+      assert.equal(r.status, 404, p);
+      assert.equal(r.json.error, 'room-has-no-players', p);
+      assert.equal(r.json.doc, null, p);
+    }
+    // A room that empties keeps its code for a friend on the way, but gets no new one.
+    const c = await joined(roomPort, 'Surf-Brief');
+    const code = (await get('/code/local/Surf-Brief')).json.doc._id;
+    await new Promise((resolve) => {
+      c.socket.once('disconnect', resolve);
+      c.socket.close();
+    });
+    await until(() => svc.rooms.count('Surf-Brief') === 0, 'the room to empty');
+    assert.equal((await get('/code/local/Surf-Brief')).status, 404);
+    assert.equal((await get(`/room/${code}`)).json.doc.room, 'Surf-Brief');
   });
 
   await t.test('/room errors are texts the player can read', async () => {
@@ -153,6 +174,9 @@ test('information service and configuration host', async (t) => {
     for (const [k, type] of Object.entries(CONFIG_KEYS)) assert.equal(typeof r.json[k], type, k);
     assert.ok(r.json.failtime > 0 && r.json.maxplayer > 0 && r.json.analog_bunny_mult > 0);
     assert.equal(r.json.SocketStatsUrl, `ws://127.0.0.1:${telemetryPort}/socket.io/?EIO=4&transport=websocket`);
+    // Telemetry is switched on by a deployment's document, not by the built-in one.
+    assert.equal(r.json.SocketStatsEnabled, false);
+    for (const k of ['boosttime', 'boostfactor', 'extracasecount', 'extracasetime', 'SocketStatsFreq']) assert.ok(r.json[k] > 0, k);
     assert.ok(r.json.ids.length > 0);
     for (const set of r.json.ids) {
       assert.ok(Number.isInteger(set.freq) && set.freq > 0);
@@ -186,6 +210,7 @@ test('information service and configuration host', async (t) => {
       ['/map/%E0%A4%A', 400, 'bad-path-encoding'],
       ['/map/%0Abad', 400, 'bad-room-name'],
       [`/map/${'x'.repeat(65)}`, 400, 'bad-room-name'],
+      ['/code/local/%0Abad', 400, 'bad-room-name'],
       ['/__proto__', 404, 'not-found'],
       ['/constructor', 404, 'not-found'],
     ];

@@ -4,7 +4,8 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startTestService, next, registered } = require('./helpers');
+const Database = require('better-sqlite3');
+const { startTestService, next, registered, logLines } = require('./helpers');
 
 function saveDoc(overrides = {}) {
   return {
@@ -36,7 +37,8 @@ async function exchange(socket, doc) {
 }
 
 test('save documents', async (t) => {
-  const svc = await startTestService();
+  // Many exchanges on one connection: the per-connection limits are tested elsewhere.
+  const svc = await startTestService({ limits: { rates: { savedata: { rate: 1000, burst: 1000 } }, store: { devicesPerConnection: 100 } } });
   t.after(() => svc.close());
   const { socket } = await registered(svc.ports.roomPort);
   t.after(() => socket.close());
@@ -77,8 +79,8 @@ test('save documents', async (t) => {
     // Equal play time: the newer document replaces the old one.
     const level = (await exchange(socket, saveDoc({ deviceid: 'device-2', toplam_sure: 300, coin: 950 }))).result;
     assert.equal(level.coin, 950);
-    const ahead = (await exchange(socket, saveDoc({ deviceid: 'device-2', toplam_sure: 301.5, coin: 10 }))).result;
-    assert.equal(ahead.toplam_sure, 301.5);
+    const ahead = (await exchange(socket, saveDoc({ deviceid: 'device-2', toplam_sure: 301, coin: 10 }))).result;
+    assert.equal(ahead.toplam_sure, 301);
     assert.equal(ahead.coin, 10);
     assert.equal(ahead.userid, first.userid);
   });
@@ -107,6 +109,31 @@ test('save documents', async (t) => {
       saveDoc({ SelectedAvatar: '2' }),
       saveDoc({ FirstCase: true }),
       saveDoc({ ServerNick: null }),
+      // Numbers the client keeps in 32-bit integers: whole, never negative, in range. A stored
+      // 120.9 would make the client restore 120 and then restore again on every exchange.
+      saveDoc({ toplam_sure: 120.9 }),
+      saveDoc({ toplam_sure: 1e308 }),
+      saveDoc({ toplam_sure: 2 ** 31 }),
+      saveDoc({ coin: -99999 }),
+      saveDoc({ coin: 1e20 }),
+      saveDoc({ coin: 0.5 }),
+      saveDoc({ toplam_puan: -1 }),
+      saveDoc({ toplam_oyun: 2 ** 31 }),
+      saveDoc({ SelectedAvatar: -2 }),
+      saveDoc({ SelectedAvatar: 1.5 }),
+      // The inventory's stored text form only.
+      saveDoc({ inventory: '0,a' }),
+      saveDoc({ inventory: '0,,1' }),
+      saveDoc({ inventory: '0, 1' }),
+      saveDoc({ inventory: '0,1,' }),
+      saveDoc({ inventory: '-1' }),
+      saveDoc({ inventory: '2147483648' }),
+      saveDoc({ ServerNick: 'n'.repeat(65) }),
+      saveDoc({ version: 'v'.repeat(65) }),
+      saveDoc({ secret: 'too-short' }),
+      saveDoc({ secret: 'x'.repeat(129) }),
+      saveDoc({ secret: 1234567890123456 }),
+      saveDoc({ secret: 'sixteen-chars-\n!' }),
     ];
     // A copy without what a restore needs would win on play time and then never restore.
     for (const k of ['toplam_sure', 'coin', 'inventory', 'kayittarihi', 'ServerNick', 'toplam_puan', 'toplam_oyun']) {
@@ -121,6 +148,116 @@ test('save documents', async (t) => {
     }
     assert.deepEqual(svc.store.loadDocument('device-1'), before);
   });
+
+  await t.test('values at the edges of their ranges are stored', async () => {
+    const cases = [
+      { coin: 2 ** 31 - 1, toplam_puan: 0, toplam_oyun: 2 ** 31 - 1 },
+      { toplam_sure: 2 ** 31 - 1, inventory: '' },
+      { SelectedAvatar: -1, inventory: '2147483647,0,0' },
+      { ServerNick: 'n'.repeat(64), secret: 's'.repeat(16) },
+    ];
+    for (const [i, fields] of cases.entries()) {
+      const reply = await exchange(socket, saveDoc({ deviceid: `edge-${i}`, ...fields }));
+      assert.ok(reply.result, `${JSON.stringify(fields)}: ${reply.error}`);
+    }
+  });
+});
+
+const SECRET = 'c0ffee-device-secret-0123456789';
+
+test("the device secret guards a device's progress", async (t) => {
+  const svc = await startTestService();
+  t.after(() => svc.close());
+  const owner = await registered(svc.ports.roomPort);
+  const other = await registered(svc.ports.roomPort);
+  t.after(() => [owner, other].forEach((c) => c.socket.close()));
+  const deviceid = 'device-guarded';
+  const from = logLines.length;
+
+  const first = (await exchange(owner.socket, saveDoc({ deviceid, secret: SECRET, toplam_sure: 500, coin: 900 }))).result;
+  assert.equal(first.coin, 900);
+  assert.ok(!('secret' in first));
+  const stored = svc.store.db.prepare('SELECT doc, secret_hash FROM savedata WHERE deviceid = ?').get(deviceid);
+  assert.ok(!stored.doc.includes(SECRET) && !stored.secret_hash.includes(SECRET));
+
+  // Someone who knows only the device id reads nothing and replaces nothing.
+  for (const doc of [saveDoc({ deviceid, toplam_sure: 0 }), saveDoc({ deviceid, toplam_sure: 501, coin: 0, secret: 'someone-else-guessing' })]) {
+    const reply = await exchange(other.socket, doc);
+    assert.deepEqual(reply, { error: 'bad-secret' });
+  }
+  assert.equal(svc.store.loadDocument(deviceid).doc.coin, 900);
+  assert.equal(svc.store.saveHistory(deviceid).length, 0);
+
+  // A reinstall keeps the secret: its empty store is restored from the service.
+  const reinstall = (await exchange(other.socket, saveDoc({ deviceid, secret: SECRET, toplam_sure: 0, coin: 0 }))).result;
+  assert.deepEqual([reinstall.toplam_sure, reinstall.coin, reinstall.userid], [500, 900, first.userid]);
+
+  const lines = logLines.slice(from);
+  assert.ok(
+    lines.some((l) => l.includes('WARN') && l.includes('bad-secret')),
+    lines.join('\n'),
+  );
+  assert.ok(!lines.some((l) => l.includes(deviceid) || l.includes(SECRET)), lines.join('\n'));
+});
+
+test('every replaced copy stays in the device history', async (t) => {
+  const svc = await startTestService();
+  t.after(() => svc.close());
+  const { socket } = await registered(svc.ports.roomPort);
+  t.after(() => socket.close());
+  const deviceid = 'device-h';
+  for (const [toplam_sure, coin] of [
+    [100, 1],
+    [100, 1], // the same copy again adds nothing
+    [200, 2],
+    [150, 0], // behind: the service copy stays, nothing replaced
+    [300, 3],
+  ]) {
+    await exchange(socket, saveDoc({ deviceid, secret: SECRET, toplam_sure, coin }));
+  }
+  const history = svc.store.saveHistory(deviceid);
+  assert.deepEqual(
+    history.map((h) => [h.doc.toplam_sure, h.doc.coin]),
+    [
+      [100, 1],
+      [200, 2],
+    ],
+  );
+  assert.ok(history.every((h) => !('secret' in h.doc)));
+  assert.equal(svc.store.loadDocument(deviceid).doc.coin, 3);
+});
+
+test('copies stored before the checks and the secret', async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelto-save-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const file = path.join(dir, 'old.db');
+  const db = new Database(file);
+  db.exec(`CREATE TABLE savedata (deviceid TEXT PRIMARY KEY, userid TEXT NOT NULL UNIQUE, doc TEXT NOT NULL,
+    toplam_sure REAL NOT NULL, updated TEXT NOT NULL)`);
+  const put = db.prepare("INSERT INTO savedata VALUES (?, ?, ?, ?, '2024-01-01T00:00:00.000Z')");
+  put.run('old-fraction', '100000001', JSON.stringify(saveDoc({ deviceid: 'old-fraction', toplam_sure: 120.9, coin: 7 })), 120.9);
+  put.run('old-huge', '100000002', JSON.stringify(saveDoc({ deviceid: 'old-huge', toplam_sure: 1e308 })), 1e308);
+  put.run('old-plain', '100000003', JSON.stringify(saveDoc({ deviceid: 'old-plain', toplam_sure: 50, coin: 5 })), 50);
+  db.close();
+  const svc = await startTestService({ db: file });
+  t.after(() => svc.close());
+  const { socket } = await registered(svc.ports.roomPort);
+  t.after(() => socket.close());
+
+  // A fraction is read as the client reads it: the copy is still served (whole) to a device
+  // behind it, and 120 against a local 120 restores nothing.
+  const behind = (await exchange(socket, saveDoc({ deviceid: 'old-fraction', toplam_sure: 100, coin: 0 }))).result;
+  assert.deepEqual([behind.toplam_sure, behind.coin], [120, 7]);
+  const level = (await exchange(socket, saveDoc({ deviceid: 'old-fraction', toplam_sure: 120, coin: 8 }))).result;
+  assert.deepEqual([level.toplam_sure, level.coin], [120, 8]);
+  // A copy no client could restore from is set aside instead of blocking the device for ever.
+  const huge = (await exchange(socket, saveDoc({ deviceid: 'old-huge', toplam_sure: 10 }))).result;
+  assert.equal(huge.toplam_sure, 10);
+  assert.equal(svc.store.unreadableCount('old-huge'), 1);
+  // A copy from before the secret is claimed by the first secret presented, then guarded.
+  const claimed = (await exchange(socket, saveDoc({ deviceid: 'old-plain', secret: SECRET, toplam_sure: 0 }))).result;
+  assert.deepEqual([claimed.coin, claimed.userid], [5, '100000003']);
+  assert.deepEqual(await exchange(socket, saveDoc({ deviceid: 'old-plain', toplam_sure: 0 })), { error: 'bad-secret' });
 });
 
 test('an unreadable stored copy is set aside, never served, and the device copy takes over', async (t) => {

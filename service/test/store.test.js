@@ -5,23 +5,37 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const Database = require('better-sqlite3');
-const { Store } = require('../src/store');
+const { Store, PRESENCE_TTL_MS } = require('../src/store');
 
-test('room codes never run out: the least recently asked-for code is handed on', (t) => {
+test('a full code range hands on the code of a room nobody is in, never one with players', (t) => {
   const store = new Store(':memory:', { codes: { min: 10, max: 12 } });
   t.after(() => store.close());
   const t0 = Date.now();
+  for (const room of ['Surf-A', 'Surf-B', 'Surf-C']) store.setPresence('local', room, 1, t0);
   const a = store.codeFor('local', 'Surf-A', 'h:1', t0).code;
   const b = store.codeFor('local', 'Surf-B', 'h:1', t0 + 1).code;
   const c = store.codeFor('local', 'Surf-C', 'h:1', t0 + 2).code;
   assert.deepEqual([a, b, c].sort(), [10, 11, 12]);
-  // A is asked for again, so B is now the one nobody wanted for longest.
-  assert.equal(store.codeFor('local', 'Surf-A', 'h:2', t0 + 3).code, a);
-  const d = store.codeFor('local', 'Surf-D', 'h:1', t0 + 4);
-  assert.equal(d.code, b);
+  store.setPresence('local', 'Surf-D', 1, t0 + 3);
+  assert.equal(store.codeFor('local', 'Surf-D', 'h:1', t0 + 3), null);
+  assert.equal(store.roomForCode(a).room, 'Surf-A');
+
+  // B and C empty out; of the two, B was asked for longest ago.
+  store.setPresence('local', 'Surf-B', 0, t0 + 4);
+  store.setPresence('local', 'Surf-C', 0, t0 + 4);
+  assert.equal(store.codeFor('local', 'Surf-D', 'h:2', t0 + 5).code, b);
   assert.equal(store.roomForCode(b).room, 'Surf-D');
-  assert.equal(store.roomForCode(a).ipport, 'h:2');
   assert.equal(store.roomForCode(c).room, 'Surf-C');
+
+  // A server that stopped refreshing its rooms counts as empty once its rows are stale.
+  store.refreshPresence('peer', [{ room: 'Surf-E', players: 2 }], t0 + 6);
+  store.setPresence('local', 'Surf-C', 1, t0 + 6);
+  assert.equal(store.players('peer', 'Surf-E', t0 + 6), 2);
+  assert.equal(store.players('peer', 'Surf-E', t0 + 6 + PRESENCE_TTL_MS + 1), 0);
+  store.setPresence('local', 'Surf-A', 0, t0 + 7);
+  store.setPresence('local', 'Surf-F', 1, t0 + 7);
+  assert.equal(store.codeFor('local', 'Surf-F', 'h:1', t0 + 8).code, a);
+  assert.equal(store.codeFor('local', 'Surf-G', 'h:1', t0 + 9), null);
 });
 
 test('room codes idle for a day are released', (t) => {
