@@ -222,6 +222,9 @@ void SocketStatsManager::SendRoomInfo() {
     engine::Log::Info("SendRoomInfo joinroom");
 }
 
-void SocketStatsManager::ResetForTests() { i.reset(); }
+void SocketStatsManager::ResetForTests() {
+    i.reset();
+    SessionHooks().telemetryPlayerFell = nullptr;
+}
 
 }  // namespace zelto

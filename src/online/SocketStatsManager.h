@@ -32,6 +32,9 @@ public:
     void SendDeviceInfo();
     // "joinroom" with the current room; nothing in the game calls it.
     void SendRoomInfo();
+    // The server's "register" {"id"}: a usable id is kept and answered with "deviceinfo";
+    // anything else is logged and changes nothing.
+    void OnRegister(const engine::OrderedJson& payload);
 
     // The report bodies, "tip" first (also what the tests compare against).
     static engine::OrderedJson StatsReport(const std::string& playerId);
@@ -52,7 +55,6 @@ public:
 private:
     void Begin();
     void Stop();
-    void OnRegister(const engine::OrderedJson& payload);
 
     engine::Handle<engine::SocketIO> socket_;
     std::string thisPlayerId_;

@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -167,7 +168,7 @@ void AnalyticsManager::SendMapPlaying() {
     engine::Log::Info("SendMapPlaying");
     float now = engine::Time::time();
     if (lastMapPlaying_ >= 0 && now - lastMapPlaying_ < kMapPlayingMin) {
-        engine::Log::Info("MapPlaying not send: " + std::to_string(static_cast<int>(now - lastMapPlaying_)) + " < " +
+        engine::Log::Info("MapPlaying not send: " + std::to_string(std::lround(now - lastMapPlaying_)) + " < " +
                           std::to_string(static_cast<int>(kMapPlayingMin)));
         return;
     }
@@ -218,6 +219,9 @@ void AnalyticsManager::SendLevelUp() { engine::Log::Info("SendLevelUp"); }
 
 void AnalyticsManager::ResetForTests() {
     i.reset();
+    SessionHooks().sendMapEnter = nullptr;
+    SessionHooks().sendMapPlaying = nullptr;
+    SessionHooks().analyticsEvent = nullptr;
     jsonFetched = false;
     analytics_http_enabled = false;
     time_session = 55.0f;

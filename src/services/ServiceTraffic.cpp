@@ -25,4 +25,11 @@ void CreateAnalyticsAndTelemetry() {
     }
 }
 
+void ResetAnalyticsForTests() {
+    AnalyticsManager::ResetForTests();
+    AnalyticsSceneName::ResetForTests();
+    Logz::ResetForTests();
+    DebugHook::ResetForTests();
+}
+
 }  // namespace zelto

@@ -12,4 +12,7 @@ namespace zelto {
 // until the configuration switches it on and calls ReloadConnection.
 void CreateAnalyticsAndTelemetry();
 
+// The statics of the analytics, the log service and the log panel back at process start.
+void ResetAnalyticsForTests();
+
 }  // namespace zelto
