@@ -224,7 +224,7 @@ void AnalyticsManager::ResetForTests() {
     SessionHooks().analyticsEvent = nullptr;
     jsonFetched = false;
     analytics_http_enabled = false;
-    time_session = 55.0f;
+    time_session = kTimeSessionStart;
     minute_session = 0;
     mapenter_session = 0;
     game_started_sent = false;

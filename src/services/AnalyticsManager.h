@@ -20,7 +20,9 @@ public:
 
     // Process-wide: the session id, the minute counter and the start record outlive the manager.
     static const std::string& SessionId();
-    static inline float time_session = 55.0f;
+    // Starts 5 s short of a minute: the first minute is counted about 5 s after start.
+    static constexpr float kTimeSessionStart = 55.0f;
+    static inline float time_session = kTimeSessionStart;
     static inline float minute_session = 0.0f;
     static inline int mapenter_session = 0;
     static inline bool game_started_sent = false;
