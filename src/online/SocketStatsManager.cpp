@@ -45,6 +45,8 @@ void SocketStatsManager::Awake() {
     };
 }
 
+void SocketStatsManager::Start() { ReloadConnection(); }
+
 void SocketStatsManager::OnDestroy() {
     Stop();
     if (i.get() == this) {

@@ -22,6 +22,8 @@ public:
     // Registers as `i` and as the session's run-end link: without it the configuration restart
     // and the run-end reports never reach a manager.
     void Awake() override;
+    // Starts with the switch as it stands (off by default); the configuration restarts it.
+    void Start() override;
     void OnDestroy() override;
 
     // (Re)starts the connection 2 seconds later with the current switch and address.

@@ -82,6 +82,7 @@ void DebugHook::OnDestroy() {
 void DebugHook::SetActive(bool on) {
     DebugActive = on;
     if (auto* h = i.get()) h->Restart();
+    engine::Log::Info(on ? "log panel on" : "log panel off");
 }
 
 void DebugHook::Restart() {
@@ -162,13 +163,15 @@ void DebugHook::ShowPanel(bool on) {
         engine::GameObject::DontDestroyOnLoad(panel);
         engine::RectOf(*panel).Stretch();
         panel->GetComponent<engine::Canvas>()->scaleMode(engine::Canvas::ScaleMode::ScaleWithScreenSize);
-        auto* box = engine::UI::CreateAnchored("DebugPanel", &panel->transform(), {0, 1}, {16, -16}, {760, 520});
-        box->AddComponent<engine::Image>()->color({0, 0, 0, 0.72f});
+        auto* box = engine::UI::CreateAnchored("DebugPanel", &panel->transform(), {0, 1}, {24, -24}, {1150, 760});
+        auto* bg = box->AddComponent<engine::Image>();
+        bg->color({0, 0, 0, 0.72f});
+        bg->raycastTarget(false);  // the menu under it stays clickable
         box->AddComponent<engine::RectMask2D>();
-        auto* info = engine::UI::CreateLabel("txtInfo", &box->transform(), {0, 1}, {10, -8}, {740, 28}, "", 18,
+        auto* info = engine::UI::CreateLabel("txtInfo", &box->transform(), {0, 1}, {14, -10}, {1120, 34}, "", 24,
                                              engine::TextAnchor::UpperLeft, {1, 0.85f, 0.4f, 1});
         info->raycastTarget(false);
-        auto* text = engine::UI::CreateLabel("txtDebug", &box->transform(), {0, 1}, {10, -40}, {740, 470}, newtext, 15,
+        auto* text = engine::UI::CreateLabel("txtDebug", &box->transform(), {0, 1}, {14, -50}, {1120, 700}, newtext, 20,
                                              engine::TextAnchor::UpperLeft);
         text->richText(false);
         text->raycastTarget(false);
