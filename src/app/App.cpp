@@ -33,6 +33,7 @@
 #include "movement/MovementContent.h"
 #include "platform/physics/Physics.h"
 #include "session/GameManager.h"
+#include "services/ServiceTraffic.h"
 #include "shared/GameState.h"
 #include "app/Version.h"
 
@@ -171,6 +172,7 @@ void RegisterAll() {
     engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) {
         engine::Preferences::Store().Sync();
     });
+    engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) { zelto::CreateAnalyticsAndTelemetry(); });
 }
 
 }  // namespace zelto::app

@@ -19,6 +19,7 @@
 #include "shared/GameEnums.h"
 #include "shared/GameState.h"
 #include "shared/MapCatalogue.h"
+#include "services/DebugHook.h"
 
 namespace zelto::app {
 namespace {
@@ -195,6 +196,7 @@ void BuildDevMenu(engine::Scene& scene) {
         std::string mode = m;
         MakeButton(&modes->transform(), std::string("mode ") + m, m, {0.32f, 0.22f, 0.5f, 1}, [mode] { FillMaps(mode); });
     }
+    MakeButton(&modes->transform(), "log panel", "Log panel", {0.45f, 0.3f, 0.12f, 1}, [] { zelto::DebugHook::ToggleActive(); });
 
     auto* view = engine::UI::CreateWidget("Maps", root, {-60, -110, 0, 0});
     auto& vrt = engine::RectOf(*view);

@@ -27,6 +27,12 @@
 #ifdef ZELTO_TEST_RESET_HEADLESS
 #include "headless/BotFinish.h"
 #endif
+#ifdef ZELTO_TEST_RESET_ONLINE
+#include "online/SocketStatsManager.h"
+#endif
+#ifdef ZELTO_TEST_RESET_SERVICES
+#include "services/ServiceTraffic.h"
+#endif
 #ifdef ZELTO_TEST_RESET_FRONTEND
 #include "frontend/OptionsIngameManager.h"
 #endif
@@ -58,6 +64,12 @@ void ResetGameStatics() {
 #endif
 #ifdef ZELTO_TEST_RESET_HEADLESS
     ResetHeadlessForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_ONLINE
+    SocketStatsManager::ResetForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_SERVICES
+    ResetAnalyticsForTests();
 #endif
 #ifdef ZELTO_TEST_RESET_FRONTEND
     OptionsIngameManager::ResetForTests();
