@@ -66,6 +66,7 @@ function createTelemetryServer({ httpServer, options, store, log }) {
       }
       const report = readReport(p, limits.store);
       counts[tip]++;
+      log.debug(`"playerstats" ${tip} from ${socket.id}`);
       if (tip === 'stats') {
         latest.set(socket.id, report);
         return;
