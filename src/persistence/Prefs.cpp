@@ -7,6 +7,7 @@
 
 #include "persistence/CachedPrefs.h"
 #include "persistence/Kullanici.h"
+#include "persistence/SaveDocument.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "shared/GameState.h"
@@ -217,6 +218,7 @@ void Prefs::FullReset() {
 
 void Prefs::ResetForTests() {
     GuidBytes = nullptr;
+    SaveMarkers::ResetForTests();
     Kullanici::KayitTarihi.clear();
 }
 

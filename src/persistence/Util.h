@@ -12,10 +12,11 @@ namespace zelto {
 class Util {
 public:
     // The analytics identifier: the signed-in game-service id when longer than 3 characters, else
-    // the secure device id, else "fail: " + five random digits. Asked again on every call.
+    // the secure device id, else "fail: " + five random digits (DeviceIdentity::FailId). Asked again on every call.
     static std::string DeviceID();
     // `headers` with "x-app-version", "x-app-installerName", "x-app-installMode",
-    // "x-app-platform" and "x-app-identifier" appended.
+    // "x-app-platform" and "x-app-identifier" appended (a caller's header of one of those names
+    // is replaced, so each is sent once).
     static engine::HttpHeaders AddInfoHeaders(engine::HttpHeaders headers = {});
     // GET / PUT with the information headers.
     static std::shared_ptr<engine::HttpRequest> InfoGet(const std::string& url, double timeoutSeconds = 0);

@@ -161,3 +161,30 @@ TEST(PrefKeys, StoredKeysAreTheMemberNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CachedPrefsTest, ARolledBackTransactionLeavesNoCachedValueBehind) {
+    CachedPrefs::SetInt(PInt::coin, 5);
+    CachedPrefs::SetBool(PBool::TutorialStatus, false);
+    EXPECT_EQ(CachedPrefs::GetString(PString::ServerNick, "dflt"), "dflt");  // a cached default
+    {
+        engine::PreferenceTransaction tx;
+        CachedPrefs::SetInt(PInt::coin, 99);
+        CachedPrefs::SetBool(PBool::TutorialStatus, true);
+        CachedPrefs::SetString(PString::ServerNick, "Taken");
+        EXPECT_EQ(CachedPrefs::GetInt(PInt::coin, 0), 99);
+    }  // not committed
+    EXPECT_EQ(CachedPrefs::GetInt(PInt::coin, 0), 5);
+    EXPECT_FALSE(CachedPrefs::GetBool(PBool::TutorialStatus, true));
+    EXPECT_EQ(CachedPrefs::GetString(PString::ServerNick, "other"), "other");
+    EXPECT_FALSE(store().HasKey("ServerNick"));
+
+    engine::PreferenceTransaction tx;
+    CachedPrefs::SetInt(PInt::coin, 7);
+    ASSERT_TRUE(tx.Commit());
+    store().SetInt("coin", 8);  // behind the cache's back: a commit keeps the cache as it is
+    EXPECT_EQ(CachedPrefs::GetInt(PInt::coin, 0), 7);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Settings.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/DeviceInfo.h"
@@ -92,6 +93,45 @@ TEST_F(DeviceTest, MissingMachineIdGivesNoIdentifierAndOneWarning) {
     EXPECT_EQ(warnings, 1);
     DesktopDeviceInfo blank({}, dir.File("blank", "  \n"));
     EXPECT_FALSE(blank.DeviceUniqueIdentifier());
+}
+
+TEST_F(DeviceTest, SaveSecretIsStableAndNotTheIdentifiers) {
+    std::string a = dir.File("a", "4c4c4544004a3510804cb4c04f4e4d32\n");
+    DesktopDeviceInfo one({}, a), reinstalled({}, a), other({}, dir.File("b", "0123456789abcdef"));
+    auto secret = one.SaveSecret();
+    ASSERT_TRUE(secret);
+    EXPECT_EQ(secret->size(), 64u);
+    EXPECT_EQ(reinstalled.SaveSecret(), secret) << "derived, so a reinstall finds it again";
+    EXPECT_NE(other.SaveSecret(), secret);
+    // Neither identifier (both travel in requests and logs) is a part of it.
+    for (const auto& id : {*one.DeviceUniqueIdentifier(), *one.SecureDeviceId()})
+        EXPECT_EQ(secret->find(id.substr(0, 12)), std::string::npos);
+    EXPECT_NE(*secret, Sha256Hex("zelto-device-v1:4c4c4544004a3510804cb4c04f4e4d32"));
+    EXPECT_FALSE(DesktopDeviceInfo({}, (dir.path / "nothing").string()).SaveSecret());
+}
+
+TEST_F(DeviceTest, AccountSecretFollowsTheAccountTheMachineAndTheSetting) {
+    std::string machine = dir.File("m", "4c4c4544004a3510804cb4c04f4e4d32");
+    auto signedIn = [&](const std::string& id, const std::string& path) {
+        Set("player.id", id);
+        auto s = std::make_unique<DesktopSignIn>(path);
+        s->Authenticate(nullptr);
+        MainThreadQueue::Drain();
+        EXPECT_TRUE(s->IsAuthenticated());
+        return s;
+    };
+    DesktopSignIn out(machine);
+    EXPECT_EQ(out.AccountSecret(), "") << "nothing while not signed in";
+    std::string secret = signedIn("p-123456", machine)->AccountSecret();
+    EXPECT_EQ(secret.size(), 64u);
+    EXPECT_EQ(signedIn("p-123456", machine)->AccountSecret(), secret);
+    EXPECT_NE(signedIn("p-654321", machine)->AccountSecret(), secret);
+    EXPECT_NE(signedIn("p-123456", dir.File("m2", "another machine"))->AccountSecret(), secret);
+    EXPECT_EQ(signedIn("p-123456", (dir.path / "none").string())->AccountSecret(), "");
+    Set("player.secret", "given-by-the-platform");
+    EXPECT_EQ(signedIn("p-123456", machine)->AccountSecret(), "given-by-the-platform");
+    for (const auto& e : Settings::All())
+        if (e.key == "player.secret") EXPECT_TRUE(e.secret) << "hidden from --list-settings";
 }
 
 TEST_F(DeviceTest, DesktopDescribesItselfAndFollowsItsSettings) {

@@ -42,4 +42,19 @@ std::vector<PreferenceEntry> MemoryPreferenceStore::DoEntries() const {
     return out;
 }
 
+bool MemoryPreferenceStore::DoBegin(std::string&) {
+    before_ = values_;
+    return true;
+}
+
+bool MemoryPreferenceStore::DoCommit(std::string&) {
+    before_.reset();
+    return true;
+}
+
+void MemoryPreferenceStore::DoRollback() {
+    if (before_) values_ = std::move(*before_);
+    before_.reset();
+}
+
 }  // namespace engine

@@ -22,11 +22,17 @@ protected:
     void DoDeleteKey(std::string_view key) override;
     void DoDeleteAll() override;
     std::vector<PreferenceEntry> DoEntries() const override;
+    // A copy of the values, put back on rollback.
+    bool DoBegin(std::string& error) override;
+    bool DoCommit(std::string& error) override;
+    void DoRollback() override;
 
 private:
     // One slot per kind, indexed by PrefKind.
     using Slots = std::array<std::optional<PrefValue>, 3>;
-    std::map<std::string, Slots, std::less<>> values_;
+    using Values = std::map<std::string, Slots, std::less<>>;
+    Values values_;
+    std::optional<Values> before_;
 };
 
 }  // namespace engine

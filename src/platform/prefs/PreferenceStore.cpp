@@ -7,6 +7,23 @@
 
 namespace engine {
 
+namespace {
+
+struct Installed {
+    std::unique_ptr<PreferenceStore> store;
+    uint64_t generation = 0;
+};
+
+Installed& Current() {
+    // The log is set up first so that it outlives the store, whose closing may still log.
+    static const bool logFirst = (Log::Enabled(), true);
+    (void)logFirst;
+    static Installed installed;
+    return installed;
+}
+
+}  // namespace
+
 const char* PrefKindName(PrefKind kind) {
     switch (kind) {
         case PrefKind::Int: return "int";
@@ -75,22 +92,98 @@ std::vector<PreferenceEntry> PreferenceStore::WrittenEntries() const {
     return out;  // written_ is ordered by key, then kind
 }
 
-namespace {
 
-struct Installed {
-    std::unique_ptr<PreferenceStore> store;
-    uint64_t generation = 0;
-};
+// --- Transactions ------------------------------------------------------------------------------
 
-Installed& Current() {
-    // The log is set up first so that it outlives the store, whose closing may still log.
-    static const bool logFirst = (Log::Enabled(), true);
-    (void)logFirst;
-    static Installed installed;
-    return installed;
+bool PreferenceStore::DoBegin(std::string&) {
+    snapshot_ = DoEntries();
+    return true;
 }
 
-}  // namespace
+bool PreferenceStore::DoCommit(std::string&) {
+    snapshot_.clear();
+    return true;
+}
+
+void PreferenceStore::DoRollback() {
+    DoDeleteAll();
+    for (const auto& e : snapshot_) DoSet(e.key, e.value);
+    snapshot_.clear();
+}
+
+bool PreferenceStore::Begin(std::string& error) {
+    if (inTransaction_) {
+        error = "a preference transaction is already open";
+        return false;
+    }
+    txFailure_.clear();
+    writtenBefore_ = written_;
+    if (!DoBegin(error)) return false;
+    inTransaction_ = true;
+    return true;
+}
+
+bool PreferenceStore::Commit(std::string& error) {
+    if (!inTransaction_) {
+        error = "no preference transaction is open";
+        return false;
+    }
+    if (!txFailure_.empty()) {
+        error = txFailure_;
+        Rollback();
+        return false;
+    }
+    if (!DoCommit(error)) {
+        Rollback();
+        return false;
+    }
+    inTransaction_ = false;
+    writtenBefore_.clear();
+    return true;
+}
+
+void PreferenceStore::Rollback() {
+    if (!inTransaction_) return;
+    DoRollback();
+    inTransaction_ = false;
+    txFailure_.clear();
+    written_ = std::move(writtenBefore_);
+    writtenBefore_.clear();
+    // Caches above may hold values that were just taken back.
+    ++Current().generation;
+}
+
+PreferenceTransaction::PreferenceTransaction() : PreferenceTransaction(Preferences::Store()) {}
+
+PreferenceTransaction::PreferenceTransaction(PreferenceStore& store) : store_(store) {
+    open_ = store_.Begin(error_);
+}
+
+PreferenceTransaction::~PreferenceTransaction() {
+    if (!open_) return;
+    try {
+        store_.Rollback();
+    } catch (...) {
+        // A destructor must not throw; the store has logged what went wrong.
+    }
+}
+
+bool PreferenceTransaction::ok() const { return open_ && store_.TransactionFailure().empty(); }
+
+bool PreferenceTransaction::Commit() {
+    if (!open_) {
+        if (error_.empty()) error_ = "the transaction is no longer open";
+        return false;
+    }
+    open_ = false;
+    return store_.Commit(error_);
+}
+
+void PreferenceTransaction::Rollback() {
+    if (!open_) return;
+    open_ = false;
+    store_.Rollback();
+}
 
 PreferenceStore& Preferences::Store() {
     auto& cur = Current();

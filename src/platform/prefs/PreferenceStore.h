@@ -68,7 +68,22 @@ public:
     // Stores what still waits and tidies the journal; returns what is still unsaved after that.
     virtual size_t Sync() { return UnsavedCount(); }
 
+    // A transaction is open (PreferenceTransaction); at most one at a time.
+    bool InTransaction() const { return inTransaction_; }
+    // A write of the open transaction failed: it can only be rolled back. Empty otherwise.
+    const std::string& TransactionFailure() const { return txFailure_; }
+
 protected:
+    // Transaction hooks. The defaults keep a copy of every entry and put it back on rollback;
+    // stores that can do better override them. DoBegin/DoCommit return false with `error` set.
+    virtual bool DoBegin(std::string& error);
+    virtual bool DoCommit(std::string& error);
+    virtual void DoRollback();
+    // A store whose write failed inside the transaction says so; the commit then rolls back.
+    void FailTransaction(std::string why) {
+        if (txFailure_.empty()) txFailure_ = std::move(why);
+    }
+
     virtual std::optional<PrefValue> DoFind(std::string_view key, PrefKind kind) const = 0;
     virtual void DoSet(std::string_view key, const PrefValue& value) = 0;
     virtual bool DoHasKey(std::string_view key, std::optional<PrefKind> kind) const = 0;
@@ -86,8 +101,47 @@ private:
         }
     };
     void Record(std::string_view key, PrefKind kind);
+    friend class PreferenceTransaction;
+    bool Begin(std::string& error);
+    bool Commit(std::string& error);
+    void Rollback();
 
-    std::set<std::pair<std::string, PrefKind>, KeyLess> written_;
+    using WrittenSet = std::set<std::pair<std::string, PrefKind>, KeyLess>;
+    WrittenSet written_;
+    bool inTransaction_ = false;
+    std::string txFailure_;
+    WrittenSet writtenBefore_;                    // restored on rollback
+    std::vector<PreferenceEntry> snapshot_;       // the default hooks' copy
+};
+
+// All or nothing over a store: the writes made while it is open reach the store together at
+// Commit(), or not at all. Ending without Commit() (an early return, an exception) rolls back.
+// A rollback puts every value back as it was and tells the caches above the store
+// (Preferences::Generation()), so nobody keeps serving a value that was taken back.
+//
+//   PreferenceTransaction tx;
+//   if (!tx.ok()) { log tx.error(); return; }
+//   ... writes ...
+//   if (!tx.Commit()) { log tx.error(); }   // nothing of it was kept
+class PreferenceTransaction {
+public:
+    explicit PreferenceTransaction(PreferenceStore& store);
+    PreferenceTransaction();  // over Preferences::Store()
+    ~PreferenceTransaction();
+    PreferenceTransaction(const PreferenceTransaction&) = delete;
+    PreferenceTransaction& operator=(const PreferenceTransaction&) = delete;
+
+    // Open and no write failed so far.
+    bool ok() const;
+    const std::string& error() const { return error_; }
+    // True when every write was kept; false (and rolled back) otherwise.
+    bool Commit();
+    void Rollback();
+
+private:
+    PreferenceStore& store_;
+    bool open_ = false;
+    std::string error_;
 };
 
 // The process-wide store. Until one is installed, an in-memory store serves, so tests and tools

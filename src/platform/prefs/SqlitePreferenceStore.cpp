@@ -142,12 +142,23 @@ struct SqlitePreferenceStore::Impl {
     bool failWrites = false;
     bool failing = false;  // a write failed since the last one that got through
     std::string lastError;
+    // An open transaction (PreferenceTransaction). ReadWrite: BEGIN IMMEDIATE on the file; after
+    // a failed write nothing more goes to the file (SQLite may have ended the transaction itself,
+    // and later statements would commit one by one) until the rollback. Other modes: a copy of
+    // the session's values to put back.
+    bool inTx = false;
+    std::string txError;  // the first write of the transaction that failed
+    std::vector<std::pair<std::string, PrefKind>> txKept;  // damaged cells kept inside it
+    std::optional<MemoryPreferenceStore> memoryBefore;
+    PendingChanges sessionBefore;
 
     // A last try for changes that still wait (the process is ending). Losing them is said out
     // loud: the log is often switched off by now. A destructor must not throw (a log sink, a
     // full memory): what fails here is logged and swallowed, and the file is closed either way.
     ~Impl() {
         try {
+            if (inTx && db && !sqlite3_get_autocommit(db)) Exec("ROLLBACK");
+            inTx = false;
             SaveOrReportWaiting();
         } catch (const std::exception& e) {
             ReportCloseFailure(e.what());
@@ -559,7 +570,79 @@ struct SqlitePreferenceStore::Impl {
         return true;
     }
 
+    // Inside a transaction: straight to the file, or nothing once a write of it failed.
+    void ApplyInTransaction(const PendingChange& op) {
+        if (!txError.empty()) return;
+        auto touched = Touched(op);
+        if (!Write(op)) {
+            txError = "could not save " + op.Describe() + " to " + Where() + ": " + lastError;
+            Log::Error("Preferences: " + txError + "; the transaction is rolled back");
+            return;
+        }
+        txKept.insert(txKept.end(), touched.begin(), touched.end());
+    }
+
+    bool BeginTx(std::string& error) {
+        if (mode != Mode::ReadWrite) {
+            memoryBefore = memory;
+            sessionBefore = sessionOnly;
+            inTx = true;
+            return true;
+        }
+        // Earlier changes that wait go first, or the transaction would carry them along.
+        if (!pending.empty() && !Flush()) {
+            error = std::to_string(pending.size()) + " earlier change(s) still wait to be saved to " + Where() + ": " +
+                    lastError;
+            Unsaved();
+            return false;
+        }
+        if (!Exec("BEGIN IMMEDIATE")) {
+            error = "cannot start a transaction on " + Where() + ": " + lastError;
+            return false;
+        }
+        inTx = true;
+        txError.clear();
+        txKept.clear();
+        return true;
+    }
+
+    bool CommitTx(std::string& error) {
+        if (mode != Mode::ReadWrite) {
+            inTx = false;
+            memoryBefore.reset();
+            sessionBefore.clear();
+            return true;
+        }
+        if (!Exec("COMMIT")) {
+            error = "could not save the transaction to " + Where() + ": " + lastError;
+            return false;  // the caller rolls back
+        }
+        inTx = false;
+        for (const auto& cell : txKept) {
+            damaged.erase(cell);
+            Log::Warning("Preferences: the unreadable stored value of \"" + cell.first + "\" (" +
+                         PrefKindName(cell.second) + ") was kept in prefs_unreadable");
+        }
+        txKept.clear();
+        return true;
+    }
+
+    void RollbackTx() {
+        if (mode != Mode::ReadWrite) {
+            if (memoryBefore) memory = std::move(*memoryBefore);
+            sessionOnly = std::move(sessionBefore);
+            memoryBefore.reset();
+            sessionBefore.clear();
+        } else if (db && !sqlite3_get_autocommit(db) && !Exec("ROLLBACK")) {
+            Log::Error("Preferences: could not roll back the transaction on " + Where() + ": " + lastError);
+        }
+        inTx = false;
+        txError.clear();
+        txKept.clear();
+    }
+
     void Apply(PendingChange op) {
+        if (inTx) return ApplyInTransaction(op);
         // A plain write is its own transaction; one that keeps a damaged cell first needs one.
         if (pending.empty() && Touched(op).empty()) {
             if (Write(op)) return;
@@ -681,6 +764,7 @@ size_t SqlitePreferenceStore::UnsavedCount() const {
 size_t SqlitePreferenceStore::Sync() {
     Impl& d = *impl_;
     if (d.mode != Mode::ReadWrite) return d.sessionOnly.size();
+    if (d.inTx) return d.pending.size();  // the checkpoint waits for the transaction's end
     if (!d.pending.empty() && !d.Flush()) {
         d.Unsaved();
         return d.pending.size();
@@ -692,6 +776,14 @@ size_t SqlitePreferenceStore::Sync() {
 }
 
 void SqlitePreferenceStore::FailWritesForTesting(bool on) { impl_->failWrites = on; }
+
+bool SqlitePreferenceStore::DoBegin(std::string& error) { return impl_->BeginTx(error); }
+bool SqlitePreferenceStore::DoCommit(std::string& error) { return impl_->CommitTx(error); }
+void SqlitePreferenceStore::DoRollback() { impl_->RollbackTx(); }
+
+void SqlitePreferenceStore::NoteTransactionFailure() {
+    if (impl_->inTx && !impl_->txError.empty()) FailTransaction(impl_->txError);
+}
 
 std::optional<PrefValue> SqlitePreferenceStore::DoFind(std::string_view key, PrefKind kind) const {
     Impl& d = *impl_;
@@ -712,6 +804,7 @@ void SqlitePreferenceStore::DoSet(std::string_view key, const PrefValue& value) 
         return;
     }
     d.Apply({PendingChange::Op::Set, std::string(key), value});
+    NoteTransactionFailure();
 }
 
 bool SqlitePreferenceStore::DoHasKey(std::string_view key, std::optional<PrefKind> kind) const {
@@ -741,6 +834,7 @@ void SqlitePreferenceStore::DoDeleteKey(std::string_view key) {
         return;
     }
     d.Apply({PendingChange::Op::Delete, std::string(key), PrefValue()});
+    NoteTransactionFailure();
 }
 
 void SqlitePreferenceStore::DoDeleteAll() {
@@ -753,6 +847,7 @@ void SqlitePreferenceStore::DoDeleteAll() {
         return;
     }
     d.Apply({PendingChange::Op::DeleteAll, std::string(), PrefValue()});
+    NoteTransactionFailure();
 }
 
 std::vector<PreferenceEntry> SqlitePreferenceStore::DoEntries() const {

@@ -61,8 +61,15 @@ protected:
     void DoDeleteKey(std::string_view key) override;
     void DoDeleteAll() override;
     std::vector<PreferenceEntry> DoEntries() const override;
+    // A transaction is BEGIN IMMEDIATE ... COMMIT / ROLLBACK on the file (in the ReadOnly and
+    // Memory modes: a copy of the session's values). Changes that still wait are saved before it
+    // begins; when they cannot be, it does not begin.
+    bool DoBegin(std::string& error) override;
+    bool DoCommit(std::string& error) override;
+    void DoRollback() override;
 
 private:
+    void NoteTransactionFailure();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

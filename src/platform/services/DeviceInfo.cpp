@@ -96,17 +96,22 @@ std::string RegionFromLocale(const std::string& locale) {
 DesktopDeviceInfo::DesktopDeviceInfo(AppIdentity app, std::string machineIdPath)
     : app_(std::move(app)), machineIdPath_(std::move(machineIdPath)) {}
 
-std::optional<std::string> DesktopDeviceInfo::MachineSecret() {
+std::optional<std::string> ReadMachineSecret(const std::string& machineIdPath) {
     std::string over = Settings::GetString("device.id", "");
     if (!over.empty()) return over;
-    std::string id = FirstLine(machineIdPath_);
-    if (id.empty() && machineIdPath_ == "/etc/machine-id") id = FirstLine("/var/lib/dbus/machine-id");
+    std::string id = FirstLine(machineIdPath);
+    if (id.empty() && machineIdPath == "/etc/machine-id") id = FirstLine("/var/lib/dbus/machine-id");
     bool ok = !id.empty() && id.size() <= 256;
     for (char c : id) ok = ok && std::isprint(static_cast<unsigned char>(c));
-    if (!ok) {
+    if (!ok) return std::nullopt;
+    return id;
+}
+
+std::optional<std::string> DesktopDeviceInfo::MachineSecret() {
+    auto id = ReadMachineSecret(machineIdPath_);
+    if (!id) {
         if (!warned_) Log::Warning("device id: no usable machine id in " + machineIdPath_);
         warned_ = true;
-        return std::nullopt;
     }
     return id;
 }
@@ -126,6 +131,16 @@ std::optional<std::string> DesktopDeviceInfo::SecureDeviceId() {
     std::string h = Sha256Hex("zelto-secure-v1:" + app_.identifier + ":" + *s);
     if (h.empty()) return std::nullopt;
     return h.substr(0, 16);
+}
+
+std::optional<std::string> DesktopDeviceInfo::SaveSecret() {
+    auto s = MachineSecret();
+    if (!s) return std::nullopt;
+    // Its own salt and the whole hash: knowing either identifier (both are sent around) tells
+    // nothing about it.
+    std::string h = Sha256Hex("zelto-save-secret-v1:" + app_.identifier + ":" + *s);
+    if (h.empty()) return std::nullopt;
+    return h;
 }
 
 std::string DesktopDeviceInfo::DeviceName() {

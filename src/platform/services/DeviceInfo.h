@@ -38,6 +38,10 @@ public:
     virtual std::optional<std::string> DeviceUniqueIdentifier() = 0;
     // The platform's secure per-device identifier (Android's "android_id"); nullopt on failure.
     virtual std::optional<std::string> SecureDeviceId() = 0;
+    // A secret of this device for the game service (the save copy of a device that is not signed
+    // in is tied to it); stable across reinstalls, distinct from both identifiers above and not
+    // derivable from them. nullopt when the device offers none. Never logged or shown.
+    virtual std::optional<std::string> SaveSecret() = 0;
     virtual std::string DeviceName() = 0;
     virtual std::string DeviceModel() = 0;
     virtual std::string DeviceType() = 0;       // "Desktop", "Handheld"
@@ -57,6 +61,10 @@ public:
 
 // SHA-256 of `text` as lower-case hex.
 std::string Sha256Hex(const std::string& text);
+// What the desktop derives its identifiers and secrets from: the setting "device.id" when set,
+// else the first line of `machineIdPath` (for the default path, also the D-Bus copy); nullopt
+// when there is none that is usable.
+std::optional<std::string> ReadMachineSecret(const std::string& machineIdPath);
 // "English" for "en_GB.UTF-8", "Turkish" for "tr", "Unknown" otherwise; region "GB" / "".
 std::string LanguageNameFromLocale(const std::string& locale);
 std::string RegionFromLocale(const std::string& locale);
@@ -71,6 +79,7 @@ public:
 
     std::optional<std::string> DeviceUniqueIdentifier() override;
     std::optional<std::string> SecureDeviceId() override;
+    std::optional<std::string> SaveSecret() override;
     std::string DeviceName() override;
     std::string DeviceModel() override;
     std::string DeviceType() override { return "Desktop"; }
@@ -101,6 +110,7 @@ class FakeDeviceInfo : public IDeviceInfo {
 public:
     std::optional<std::string> uniqueId = std::string("fake-unique-device-id");
     std::optional<std::string> secureId = std::string("fakesecureid0001");
+    std::optional<std::string> saveSecret = std::string("fake-device-save-secret");
     std::string deviceName = "fake-device", deviceModel = "FakeModel", deviceType = "Handheld";
     std::string operatingSystem = "Android OS 13 / API-33", platformName = "Android";
     bool mobile = true;
@@ -112,6 +122,7 @@ public:
 
     std::optional<std::string> DeviceUniqueIdentifier() override { return uniqueId; }
     std::optional<std::string> SecureDeviceId() override { return secureId; }
+    std::optional<std::string> SaveSecret() override { return saveSecret; }
     std::string DeviceName() override { return deviceName; }
     std::string DeviceModel() override { return deviceModel; }
     std::string DeviceType() override { return deviceType; }

@@ -54,6 +54,10 @@ void Services::DeclareSettings() {
     Settings::Declare("player.id", "local-player", "local platform account id (desktop sign-in)");
     Settings::Declare("player.name", "Player", "local platform account name (desktop sign-in)");
     Settings::Declare("player.signInFails", false, "make the desktop platform sign-in fail");
+    Settings::Declare("player.secret", "",
+                      "secret of the local platform account towards the game service (empty: derived from player.id "
+                      "and the machine id)",
+                      true);
     Settings::Declare("ads.ready", true, "whether the desktop ads report an advertisement ready");
     Settings::Declare("ads.rewardedCompletes", true, "whether a desktop rewarded video counts as watched to the end");
     Settings::Declare("ads.countdown", 5, "seconds the desktop house advertisement stays on screen");
@@ -69,7 +73,7 @@ void Services::DeclareSettings() {
 
 void Services::InstallDesktop(const DesktopServicesConfig& c) {
     DeclareSettings();
-    UseSignIn(std::make_unique<DesktopSignIn>());
+    UseSignIn(std::make_unique<DesktopSignIn>(c.machineIdPath));
     UseDeviceInfo(std::make_unique<DesktopDeviceInfo>(c.app, c.machineIdPath));
     UseShare(std::make_unique<DesktopShare>(c.dataDir.empty() ? std::filesystem::temp_directory_path().string()
                                                               : c.dataDir));

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/services/DeviceInfo.h"
 
 namespace engine {
 
@@ -17,6 +18,16 @@ void DesktopSignIn::Authenticate(std::function<void(bool)> done) {
         name_ = ok ? name : std::string();
         if (done) done(ok);
     });
+}
+
+std::string DesktopSignIn::AccountSecret() const {
+    if (!signedIn_) return "";
+    std::string set = Settings::GetString("player.secret", "");
+    if (!set.empty()) return set;
+    auto machine = ReadMachineSecret(machineIdPath_);
+    if (!machine) return "";
+    // The separator keeps ("ab", "c") and ("a", "bc") apart.
+    return Sha256Hex("zelto-account:" + id_ + ":" + *machine);
 }
 
 void FakeSignIn::Authenticate(std::function<void(bool)> done) {
