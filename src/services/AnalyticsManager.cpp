@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "persistence/CachedPrefs.h"
 #include "persistence/Prefs.h"
 #include "persistence/Util.h"
 #include "platform/core/Json.h"
@@ -116,7 +117,8 @@ void AnalyticsManager::Update() {
         SendRoutineInfo();
     }
     debug.sessionId = SessionId();
-    debug.guid = Prefs::Guid();
+    // Only an install id that exists: reading Prefs::Guid() would make one.
+    debug.guid = CachedPrefs::GetString(PString::Guid, "");
     debug.minuteSession = minute_session;
     debug.mapenterSession = mapenter_session;
     debug.gameStartedSent = game_started_sent;

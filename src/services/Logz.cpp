@@ -47,7 +47,11 @@ bool Logz::Usable() {
         why = "Logz: no log service token (setting logService.token); no records are sent";
     if (why && !told_) {
         told_ = true;
-        engine::Log::Warning(why);
+        // No address is the local default (no log service): worth a line, not a warning.
+        if (urlListener.empty())
+            engine::Log::Info(why);
+        else
+            engine::Log::Warning(why);
     }
     return why == nullptr;
 }

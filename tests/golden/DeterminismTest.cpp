@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/headless/Runner.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -21,9 +22,11 @@ std::vector<std::string> Split(const std::string& text) {
     return lines;
 }
 
-// One run as `zelto --headless` does it, without its process: a fresh in-memory store, the
-// program's registrations, the run, then the engine reset.
+// One run as `zelto --headless` does it, without its process: the game's statics as a new process
+// has them (the once-per-process records of the analytics and the log service among them), a
+// fresh in-memory store, the program's registrations, the run, then the engine reset.
 std::vector<std::string> RunInProcess(const engine::Json& scenario) {
+    zelto::test::ResetGameStatics();
     zelto::app::OpenPreferences("", true);
     zelto::app::InstallServices("", true);
     zelto::app::RegisterAll();

@@ -120,7 +120,9 @@ TEST_F(SaveRestoreTest, NothingToRestoreSetsTheLoadedMarker) {
         EXPECT_TRUE(SaveMarkers::saveDataLoaded);
         EXPECT_EQ(doneRuns, 0);
         EXPECT_EQ(store().Entries(), before);
-        if (c.log) EXPECT_TRUE(Logged(c.log));
+        if (c.log) {
+            EXPECT_TRUE(Logged(c.log));
+        }
     }
 }
 

@@ -130,8 +130,11 @@ TEST_F(DeviceTest, AccountSecretFollowsTheAccountTheMachineAndTheSetting) {
     EXPECT_EQ(signedIn("p-123456", (dir.path / "none").string())->AccountSecret(), "");
     Set("player.secret", "given-by-the-platform");
     EXPECT_EQ(signedIn("p-123456", machine)->AccountSecret(), "given-by-the-platform");
-    for (const auto& e : Settings::All())
-        if (e.key == "player.secret") EXPECT_TRUE(e.secret) << "hidden from --list-settings";
+    for (const auto& e : Settings::All()) {
+        if (e.key == "player.secret") {
+            EXPECT_TRUE(e.secret) << "hidden from --list-settings";
+        }
+    }
 }
 
 TEST_F(DeviceTest, DesktopDescribesItselfAndFollowsItsSettings) {
