@@ -27,6 +27,9 @@
 #ifdef ZELTO_TEST_RESET_HEADLESS
 #include "headless/BotFinish.h"
 #endif
+#ifdef ZELTO_TEST_RESET_SERVICES
+#include "services/ConfigRegistration.h"
+#endif
 #ifdef ZELTO_TEST_RESET_FRONTEND
 #include "frontend/OptionsIngameManager.h"
 #endif
@@ -58,6 +61,9 @@ void ResetGameStatics() {
 #endif
 #ifdef ZELTO_TEST_RESET_HEADLESS
     ResetHeadlessForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_SERVICES
+    ResetConfigForTests();
 #endif
 #ifdef ZELTO_TEST_RESET_FRONTEND
     OptionsIngameManager::ResetForTests();
