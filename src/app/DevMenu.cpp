@@ -19,6 +19,7 @@
 #include "shared/GameEnums.h"
 #include "shared/GameState.h"
 #include "shared/MapCatalogue.h"
+#include "services/UpdateControlManager.h"
 
 namespace zelto::app {
 namespace {
@@ -219,6 +220,7 @@ void BuildDevMenu(engine::Scene& scene) {
     sr->horizontal(false);
     Menu().list = engine::Handle<engine::GameObject>(content);
     FillMaps("Parkour");
+    zelto::CreateUpdateControl();
 }
 
 }  // namespace zelto::app
