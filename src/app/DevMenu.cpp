@@ -16,10 +16,10 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "services/UpdateControlManager.h"
 #include "shared/GameEnums.h"
 #include "shared/GameState.h"
 #include "shared/MapCatalogue.h"
-#include "services/UpdateControlManager.h"
 
 namespace zelto::app {
 namespace {

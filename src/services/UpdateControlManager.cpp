@@ -161,7 +161,7 @@ UpdateControlManager* CreateUpdateControl() {
 
     engine::GameObject* panel =
         engine::UI::CreateAnchored("PanelUpdateKontrol", &canvasGo->transform(), {0.5f, 0.5f}, {0, 0}, {720, 400});
-    panel->AddComponent<engine::Image>()->color({0.07f, 0.08f, 0.11f, 0.97f});
+    panel->AddComponent<engine::Image>()->color({0.07f, 0.08f, 0.11f, 1});
     engine::Transform* p = &panel->transform();
     Label("Title", p, {0, 150}, {680, 50}, 34)->text("<b>Update available</b>");
     mgr->txt_updateMessage = engine::Handle<engine::Text>(Label("txt_updateMessage", p, {0, 60}, {660, 110}, 24));
