@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "services/UpdateControlManager.h"
 #include "shared/GameEnums.h"
 #include "shared/GameState.h"
 #include "shared/MapCatalogue.h"
@@ -221,6 +222,7 @@ void BuildDevMenu(engine::Scene& scene) {
     sr->horizontal(false);
     Menu().list = engine::Handle<engine::GameObject>(content);
     FillMaps("Parkour");
+    zelto::CreateUpdateControl();
 }
 
 }  // namespace zelto::app

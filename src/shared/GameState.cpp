@@ -265,6 +265,12 @@ void GameState::ResetForTests() {
     ScoreboardReklamBekle = 0.1f;
     AdShowSession = 0;
     AdCallbackSession = 0;
+    ReklamWait = 0;
+    ReklamWaitFirst = 0;
+    AdsMaxProb = 0;
+    AdNet3IntersFactor = 1.0f;
+    AdNet3IntersFactorAndroid = 1.0f;
+    AdNet3IntersFactorIos = 1.0f;
 
     ServerURL = "ws://127.0.0.1:8888/socket.io/?EIO=4&transport=websocket";
     ServerName = "__ServerName__";

@@ -97,6 +97,14 @@ public:
     static inline int AdShowSession = 0;
     static inline int AdCallbackSession = 0;
 
+    // --- Advertising values of the configuration document, kept for the ad pacing ---------------
+    static inline int ReklamWait = 0;       // `wait`: seconds between interstitials (0: the pacing's 60)
+    static inline int ReklamWaitFirst = 0;  // `waitfirst`: first countdown on a device new to the game
+    static inline int AdsMaxProb = 0;       // `ads_max_prob`: percent the second network is preferred
+    static inline float AdNet3IntersFactor = 1.0f;  // the third network's interstitial factors
+    static inline float AdNet3IntersFactorAndroid = 1.0f;
+    static inline float AdNet3IntersFactorIos = 1.0f;
+
     // --- Online ----------------------------------------------------------------------------------
     static inline std::string ServerURL = "ws://127.0.0.1:8888/socket.io/?EIO=4&transport=websocket";
     static inline std::string ServerName = "__ServerName__";

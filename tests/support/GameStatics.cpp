@@ -31,6 +31,7 @@
 #include "online/SocketStatsManager.h"
 #endif
 #ifdef ZELTO_TEST_RESET_SERVICES
+#include "services/ConfigRegistration.h"
 #include "services/ServiceTraffic.h"
 #endif
 #ifdef ZELTO_TEST_RESET_FRONTEND
@@ -70,6 +71,7 @@ void ResetGameStatics() {
 #endif
 #ifdef ZELTO_TEST_RESET_SERVICES
     ResetAnalyticsForTests();
+    ResetConfigForTests();
 #endif
 #ifdef ZELTO_TEST_RESET_FRONTEND
     OptionsIngameManager::ResetForTests();
