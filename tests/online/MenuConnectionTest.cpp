@@ -119,8 +119,13 @@ TEST_F(MenuConnection, AServerButtonMovesTheMenuConnection) {
 TEST_F(MenuConnection, TheOfflineButtonEmptiesTheAddressAndTheCounts) {
     SKIP_WITHOUT_SERVICE();
     auto svc = StartService();
+    // A player in a game room, so the service's counts are not empty.
+    auto* player = engine::GameObject::Create("player")->AddComponent<engine::SocketIO>();
+    player->address(svc->SocketUrl());
+    player->On("register", [player](const engine::OrderedJson&) { player->Emit("joinroom", {{"room", "Showcase"}}); });
+    player->Connect();
     Menu(*svc);
-    GameState::dictMapOnline["Surf-x"] = 4;
+    ASSERT_TRUE(Pump([] { return GameState::dictMapOnline.contains("Showcase"); }, 8));
     MenuInfoBox::i->Show("hello", 0, false);
     auto* offline = engine::GameObject::Find("btnServerOffline");
     ASSERT_TRUE(offline);
