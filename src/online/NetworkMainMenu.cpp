@@ -80,29 +80,33 @@ void NetworkMainMenu::Connect() {
     s->address(GameState::ServerURL);
     s->enabled(true);
     s->autoConnect(true);
-    s->ResetHandlers();
-    engine::Handle<NetworkMainMenu> self(this);
-    const std::string v = version;
-    // Socket thread: only log, emit and queue.
-    s->On("open", [s, v, self](const OrderedJson&) {
-        Log::Info("connected... mainmenu socket");
-        EmitJoin(*s, kRoom, v);
-        engine::MainThreadQueue::Post([self] {
-            if (auto* m = self.get()) m->Invoke([m] { m->SendSaveData(); }, 0.1f, "SendSaveData");
+    // Once per menu: a connect after a server switch must not add a second set of handlers (and
+    // the ping label's handler on the same socket stays).
+    if (!handlersOn_) {
+        handlersOn_ = true;
+        engine::Handle<NetworkMainMenu> self(this);
+        const std::string v = version;
+        // Socket thread: only log, emit and queue.
+        s->On("open", [s, v, self](const OrderedJson&) {
+            Log::Info("connected... mainmenu socket");
+            EmitJoin(*s, kRoom, v);
+            engine::MainThreadQueue::Post([self] {
+                if (auto* m = self.get()) m->Invoke([m] { m->SendSaveData(); }, 0.1f, "SendSaveData");
+            });
         });
-    });
-    auto on = [s, self](const char* event, void (NetworkMainMenu::*fn)(const OrderedJson&)) {
-        s->On(event, [self, fn](const OrderedJson& d) {
-            if (auto* m = self.get()) (m->*fn)(d);
-        });
-    };
-    on("register", &NetworkMainMenu::OnRegister);
-    s->On("disconnected", [](const OrderedJson&) {});
-    on("savedata", &NetworkMainMenu::OnSaveData);
-    on("servertime", &NetworkMainMenu::OnServerTime);
-    on("info", &NetworkMainMenu::OnInfo);
-    on("dc", &NetworkMainMenu::OnDc);
-    on("adsupdate", &NetworkMainMenu::OnAdsUpdate);
+        auto on = [s, self](const char* event, void (NetworkMainMenu::*fn)(const OrderedJson&)) {
+            s->On(event, [self, fn](const OrderedJson& d) {
+                if (auto* m = self.get()) (m->*fn)(d);
+            });
+        };
+        on("register", &NetworkMainMenu::OnRegister);
+        s->On("disconnected", [](const OrderedJson&) {});
+        on("savedata", &NetworkMainMenu::OnSaveData);
+        on("servertime", &NetworkMainMenu::OnServerTime);
+        on("info", &NetworkMainMenu::OnInfo);
+        on("dc", &NetworkMainMenu::OnDc);
+        on("adsupdate", &NetworkMainMenu::OnAdsUpdate);
+    }
     s->Close();
     s->Connect();
 }

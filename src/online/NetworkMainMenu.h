@@ -35,8 +35,8 @@ public:
     void Start() override;
 
     void ConnectWithDelay(float seconds);
-    // (Re)connects to GameState::ServerURL. Handlers are reset first, so one connection has one
-    // set of them however often the player switches servers.
+    // (Re)connects to GameState::ServerURL. The handlers are registered on the first connect
+    // only, so one connection has one set of them however often the player switches servers.
     void Connect();
     void ConnectToRoom(const std::string& room);
     void SendSaveData();
@@ -55,6 +55,7 @@ public:
 private:
     engine::Routine StartConnection();
     void Status(const std::string& text);
+    bool handlersOn_ = false;
 };
 
 }  // namespace zelto

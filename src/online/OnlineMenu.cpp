@@ -67,12 +67,12 @@ void BuildMenuOnline() {
                                            engine::TextAnchor::LowerRight, {0.75f, 0.8f, 0.95f, 1});
     ping->txt_ping = UI::CreateLabel("txtPing", root, {1, 0}, {-20, 50}, {360, 30}, "", 20,
                                      engine::TextAnchor::LowerRight, {0.75f, 0.8f, 0.95f, 1});
-    osm->txtTotalOnline = UI::CreateLabel("txtTotalOnline", root, {0, 0}, {30, 330}, {340, 36}, "---", 26,
+    osm->txtTotalOnline = UI::CreateLabel("txtTotalOnline", root, {0, 0}, {30, 296}, {340, 36}, "---", 26,
                                           engine::TextAnchor::MiddleLeft, {0.55f, 1, 0.6f, 1});
 
     // Server panel: a vertical list under the modes, "offline" first, directory buttons after it.
     auto* pm = net->AddComponent<ServerListPanelManager>();
-    auto* panel = UI::CreateAnchored("pnlServerListPanel", root, {0, 0}, {30, 30}, {340, 290});
+    auto* panel = UI::CreateAnchored("pnlServerListPanel", root, {0, 0}, {30, 30}, {340, 250});
     engine::RectOf(*panel).pivot({0, 0});
     auto* vl = panel->AddComponent<engine::LayoutGroup>();
     vl->kind(engine::LayoutGroup::Kind::Vertical);
