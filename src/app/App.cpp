@@ -24,6 +24,7 @@
 #include "platform/ui/UI.h"
 #include "economy/EconomyRegistration.h"
 #include "frontend/OptionsIngamePanel.h"
+#include "online/OnlineMenu.h"
 #include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
 #include "session/SessionContent.h"
@@ -90,6 +91,7 @@ void RegisterScenes() {
         zelto::BuildGame2Scene(s);
         zelto::BuildOptionsIngamePanel();
     });
+    zelto::RegisterOnlineScenes();  // "servers": the server-probe screen
     // Map scenes are content files; code-built scenes register themselves below.
     engine::SceneManager::SetFallback([](const std::string& name) -> engine::SceneManager::Builder {
         if (!engine::SceneLoader::HasSceneFile(name)) return {};

@@ -16,11 +16,12 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "online/OnlineMenu.h"
+#include "services/DebugHook.h"
 #include "services/UpdateControlManager.h"
 #include "shared/GameEnums.h"
 #include "shared/GameState.h"
 #include "shared/MapCatalogue.h"
-#include "services/DebugHook.h"
 
 namespace zelto::app {
 namespace {
@@ -222,6 +223,7 @@ void BuildDevMenu(engine::Scene& scene) {
     sr->horizontal(false);
     Menu().list = engine::Handle<engine::GameObject>(content);
     FillMaps("Parkour");
+    zelto::BuildMenuOnline();  // server panel, online total, information box, menu connection
     zelto::CreateUpdateControl();
 }
 

@@ -24,6 +24,9 @@
 #ifdef ZELTO_TEST_RESET_MODES
 #include "session/modes/ModeContent.h"
 #endif
+#ifdef ZELTO_TEST_RESET_ONLINE
+#include "online/OnlineMenu.h"
+#endif
 #ifdef ZELTO_TEST_RESET_HEADLESS
 #include "headless/BotFinish.h"
 #endif
@@ -62,6 +65,9 @@ void ResetGameStatics() {
 #endif
 #ifdef ZELTO_TEST_RESET_MODES
     ResetModesForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_ONLINE
+    ResetOnlineForTests();
 #endif
 #ifdef ZELTO_TEST_RESET_HEADLESS
     ResetHeadlessForTests();
