@@ -23,6 +23,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
 #include "economy/EconomyRegistration.h"
+#include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
 #include "online/OnlineMenu.h"
 #include "headless/BotFinish.h"
@@ -34,7 +35,11 @@
 #include "movement/MovementContent.h"
 #include "platform/physics/Physics.h"
 #include "session/GameManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/ConfigRegistration.h"
 #include "services/ServiceTraffic.h"
+#include "services/WebReklamId.h"
+#include "shared/ConfigApi.h"
 #include "shared/GameState.h"
 #include "app/Version.h"
 
@@ -48,6 +53,10 @@ bool LoadSettings(const std::string& dataDir, std::string& error) {
         return false;
     // Settings of the platform services (sign-in, ads, sharing) beyond the deployment file.
     engine::Services::DeclareSettings();
+    zelto::DeclareConfigSettings();
+    engine::Settings::Declare("online", true,
+                              "talk to the game service (configuration, server directory, menu connection, "
+                              "online counts, update check); headless runs default to false");
     if (!dataDir.empty()) {
         fs::path local = fs::path(dataDir) / "settings.json";
         std::error_code ec;
@@ -174,7 +183,15 @@ void RegisterAll() {
     engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) {
         engine::Preferences::Store().Sync();
     });
-    engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) { zelto::CreateAnalyticsAndTelemetry(); });
+    // The persistent service objects come with the first scene: the analytics and telemetry always
+    // (the telemetry stays off until the configuration switches it on), the configuration and
+    // the server directory when the game is online.
+    zelto::WebReklamId::Links().tpsButtonDisabled = [](bool v) { zelto::OptionsIngameManager::tps_button_disabled = v; };
+    zelto::WebReklamId::Links().analyticsHttpEnabled = [](bool v) { zelto::AnalyticsManager::analytics_http_enabled = v; };
+    engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) {
+        zelto::CreateAnalyticsAndTelemetry();
+        if (zelto::ConfigApi::Online()) zelto::StartConfigComponents();
+    });
 }
 
 }  // namespace zelto::app

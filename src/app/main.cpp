@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
         std::cerr << "zelto: settings: " << err << "\n";
         return 2;
     }
+    // A scenario talks to the game service only when it (or --set online=true) says so.
+    if (headless) engine::Settings::Set("online", false, "headless", err);
     for (auto& s : sets)
         if (!engine::Settings::SetFromText(s, err)) {
             std::cerr << "zelto: --set " << err << "\n";

@@ -31,6 +31,7 @@ std::optional<int> Count(const engine::Json& doc, const char* key, int min, int 
 
 void OnlineInfoApiManager::Start() {
     if (!osm) osm = OnlineSayManager::i;
+    if (!ConfigApi::Online()) return;
     InvokeRepeating([this] { Request(); }, 0.0f, kPeriod, "Request");
 }
 

@@ -98,7 +98,7 @@ int UpdateControlManager::CompareOrdinal(std::string_view a, std::string_view b)
 }
 
 void UpdateControlManager::Start() {
-    if (updateKontrolEdildi) return;
+    if (updateKontrolEdildi || !ConfigApi::Online()) return;
     updateKontrolEdildi = true;  // also when the answer never comes: one try per process
     Log::Info("UpdateKontrol");
     pending_ = Util::InfoGet(ConfigApi::urlUpdateCheck(), WebReklamId::RequestTimeout());

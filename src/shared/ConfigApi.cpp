@@ -16,6 +16,7 @@ struct Table {
     std::string apiBase, urlMainConfig, urlServers, InfoServerMapURL, urlInfoTotal, urlGetCode, urlJoinCode,
         urlUpdateCheck, urlOffers, urlDate, urlGdrpLearnMode, urlStatsApi;
     std::vector<std::string> webApiUrls;
+    bool online = true;
 };
 
 Table Build() {
@@ -35,6 +36,7 @@ Table Build() {
     t.urlOffers = t.apiBase + "/zelto-offers.json";
     t.urlDate = t.apiBase + "/date";
     t.urlGdrpLearnMode = maker + "/gdprlearnmore.html";
+    t.online = Settings::GetBool("online", true);
     for (const char* port : {"60007", "60009", "60008"}) t.webApiUrls.push_back(alt + ":" + port);
     return t;
 }
@@ -65,6 +67,7 @@ const std::string& ConfigApi::urlDate() { return Get().urlDate; }
 const std::string& ConfigApi::urlGdrpLearnMode() { return Get().urlGdrpLearnMode; }
 const std::string& ConfigApi::urlStatsApi() { return Get().urlStatsApi; }
 void ConfigApi::urlStatsApi(std::string v) { Get().urlStatsApi = std::move(v); }
+bool ConfigApi::Online() { return Get().online; }
 const std::vector<std::string>& ConfigApi::WebApiUrls() { return Get().webApiUrls; }
 
 std::string ConfigApi::PathSegment(const std::string& text) { return engine::Url::EscapePathSegment(text); }

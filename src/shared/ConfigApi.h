@@ -24,6 +24,10 @@ public:
     static const std::string& urlStatsApi();
     static void urlStatsApi(std::string v);
 
+    // Whether the game talks to the game service at all (setting "online"; headless runs default
+    // to false so a scenario never depends on a service that happens to run on this machine).
+    static bool Online();
+
     // The information host over plain HTTP on its three alternative ports, in probe order.
     static const std::vector<std::string>& WebApiUrls();
 

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/Settings.h"
 #include "platform/headless/Runner.h"
 #include "support/GameFixture.h"
 
@@ -27,6 +28,7 @@ std::vector<std::string> Split(const std::string& text) {
 // fresh in-memory store, the program's registrations, the run, then the engine reset.
 std::vector<std::string> RunInProcess(const engine::Json& scenario) {
     zelto::test::ResetGameStatics();
+    engine::Settings::Declare("online", false, "as main() sets it for --headless");
     zelto::app::OpenPreferences("", true);
     zelto::app::InstallServices("", true);
     zelto::app::RegisterAll();
