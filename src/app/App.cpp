@@ -35,6 +35,8 @@
 #include "movement/MovementContent.h"
 #include "platform/physics/Physics.h"
 #include "session/GameManager.h"
+#include "online/NetworkMainMenu.h"
+#include "platform/net/SocketIO.h"
 #include "services/AnalyticsManager.h"
 #include "services/ConfigRegistration.h"
 #include "services/ServiceTraffic.h"
@@ -147,6 +149,22 @@ void RegisterRunner() {
 }
 }  // namespace
 
+namespace {
+// The platform sign-in, once per process (the desktop's local account from the settings); the save
+// document follows it on the menu connection.
+void SignInOnce() {
+    static bool asked = false;
+    if (asked) return;
+    asked = true;
+    engine::Services::SignIn().Authenticate([](bool ok) {
+        engine::Log::Info(ok ? "sign-in done" : "sign-in failed; the save document is not mirrored");
+        // Not yet connected: the connection's own "open" sends it.
+        auto* menu = zelto::NetworkMainMenu::i.get();
+        if (ok && menu && menu->socket && menu->socket->IsConnected()) menu->SendSaveData();
+    });
+}
+}  // namespace
+
 void RegisterAll() {
     static bool done = false;
     if (done) return;
@@ -190,7 +208,10 @@ void RegisterAll() {
     zelto::WebReklamId::Links().analyticsHttpEnabled = [](bool v) { zelto::AnalyticsManager::analytics_http_enabled = v; };
     engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) {
         zelto::CreateAnalyticsAndTelemetry();
-        if (zelto::ConfigApi::Online()) zelto::StartConfigComponents();
+        if (zelto::ConfigApi::Online()) {
+            zelto::StartConfigComponents();
+            SignInOnce();
+        }
     });
 }
 

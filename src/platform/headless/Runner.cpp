@@ -1,10 +1,12 @@
 #include "platform/headless/Runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -218,8 +220,10 @@ int Runner::RunParsed(const Scenario& scIn, const Options& opt) {
     const double wanted = std::clamp(sc.seconds, 0.0, kMaxScenarioSeconds) * sc.fps;
     const long frames = std::isnan(wanted) ? 0 : std::lround(wanted);
     size_t next = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
     for (long f = 1; f <= frames; ++f) {
         double tNow = (f - 1) * dt;
+        if (sc.realtime) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(tNow));
         while (next < sc.actions.size() && sc.actions[next].t <= tNow + 1e-9) RunAction(sc.actions[next++]);
         if (opt.tick) {
             if (!opt.tick(static_cast<float>(dt))) break;

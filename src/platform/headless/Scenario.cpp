@@ -153,7 +153,8 @@ std::string CheckScenarioFps(double v) {
 bool ParseScenario(const Json& doc, const ScenarioVocabulary& vocab, Scenario& out, std::string& error) {
     try {
         if (!doc.is_object()) Fail("scenario: must be a JSON object");
-        OnlyKeys(doc, "", {"prefs", "state", "scene", "settings", "fps", "seconds", "seed", "actions", "trace"});
+        OnlyKeys(doc, "", {"prefs", "state", "scene", "settings", "fps", "seconds", "seed", "actions", "trace",
+                        "realtime"});
         for (const char* k : {"prefs", "state", "settings"}) {
             if (!doc.contains(k)) continue;
             if (!doc[k].is_object()) Fail(std::string(k) + ": must be an object");
@@ -179,6 +180,10 @@ bool ParseScenario(const Json& doc, const ScenarioVocabulary& vocab, Scenario& o
             if (!doc["seconds"].is_number()) Fail("seconds: " + CheckScenarioSeconds(NAN));
             out.seconds = doc["seconds"].get<double>();
             if (auto why = CheckScenarioSeconds(out.seconds); !why.empty()) Fail("seconds: " + why);
+        }
+        if (doc.contains("realtime")) {
+            if (!doc["realtime"].is_boolean()) Fail("realtime: must be true or false");
+            out.realtime = doc["realtime"].get<bool>();
         }
         if (doc.contains("seed")) out.seed = static_cast<uint32_t>(Whole(doc["seed"], "seed", 0, UINT32_MAX, "a whole number"));
         if (doc.contains("actions")) {

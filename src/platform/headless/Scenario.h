@@ -36,6 +36,9 @@ struct Scenario {
     int fps = 60;
     double seconds = 10;
     uint32_t seed = 1;
+    // Frames paced to the wall clock (a scenario that talks to a real service waits for its
+    // answers as a player would); otherwise as fast as the machine allows.
+    bool realtime = false;
     std::vector<ScenarioAction> actions;
     bool trace = false;
     int traceEvery = 1;
