@@ -16,6 +16,8 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "online/InfoServer.h"
+#include "online/MenuInfoBox.h"
 #include "online/OnlineMenu.h"
 #include "services/DebugHook.h"
 #include "services/UpdateControlManager.h"
@@ -106,7 +108,13 @@ void FillMaps(const std::string& mode) {
                 return;
             }
             engine::Log::Info("dev menu: playing " + sel);
-            engine::SceneManager::LoadScene("game2");
+            // With online counts the room's server is looked up first, as the game's menu does.
+            zelto::InfoServer::ServerForGame(
+                GameState::ServerMapIsimGetir(),
+                [](const std::string& text) {
+                    if (auto* box = zelto::MenuInfoBox::i.get()) box->Show(text, 0, false);
+                },
+                [] { engine::SceneManager::LoadScene("game2"); });
         });
     }
 }

@@ -67,8 +67,9 @@ void BuildMenuOnline() {
                                            engine::TextAnchor::LowerRight, {0.75f, 0.8f, 0.95f, 1});
     ping->txt_ping = UI::CreateLabel("txtPing", root, {1, 0}, {-20, 50}, {360, 30}, "", 20,
                                      engine::TextAnchor::LowerRight, {0.75f, 0.8f, 0.95f, 1});
-    osm->txtTotalOnline = UI::CreateLabel("txtTotalOnline", root, {0, 0}, {30, 296}, {340, 36}, "---", 26,
-                                          engine::TextAnchor::MiddleLeft, {0.55f, 1, 0.6f, 1});
+    // Top right, beside the title: the left column belongs to the mode buttons.
+    osm->txtTotalOnline = UI::CreateLabel("txtTotalOnline", root, {1, 1}, {-20, -44}, {340, 36}, "---", 26,
+                                          engine::TextAnchor::MiddleRight, {0.55f, 1, 0.6f, 1});
 
     // Server panel: a vertical list under the modes, "offline" first, directory buttons after it.
     auto* pm = net->AddComponent<ServerListPanelManager>();
