@@ -104,7 +104,8 @@ void Report(benchmark::State& state, const std::vector<Times>& runs) {
             if (t.*field) v.push_back(*(t.*field));
         state.counters[std::string(name) + "_p50_ms"] = Percentile(v, 0.5);
         state.counters[std::string(name) + "_p95_ms"] = Percentile(v, 0.95);
-        state.counters[std::string(name) + "_reached"] = static_cast<double>(v.size()) / static_cast<double>(runs.size());
+        state.counters[std::string(name) + "_reached"] =
+            static_cast<double>(v.size()) / static_cast<double>(runs.size());
     };
     put("menu", &Times::menu);
     put("directory", &Times::directory);

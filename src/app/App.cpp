@@ -204,8 +204,12 @@ void RegisterAll() {
     // The persistent service objects come with the first scene: the analytics and telemetry always
     // (the telemetry stays off until the configuration switches it on), the configuration and
     // the server directory when the game is online.
-    zelto::WebReklamId::Links().tpsButtonDisabled = [](bool v) { zelto::OptionsIngameManager::tps_button_disabled = v; };
-    zelto::WebReklamId::Links().analyticsHttpEnabled = [](bool v) { zelto::AnalyticsManager::analytics_http_enabled = v; };
+    zelto::WebReklamId::Links().tpsButtonDisabled = [](bool v) {
+        zelto::OptionsIngameManager::tps_button_disabled = v;
+    };
+    zelto::WebReklamId::Links().analyticsHttpEnabled = [](bool v) {
+        zelto::AnalyticsManager::analytics_http_enabled = v;
+    };
     engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) {
         zelto::CreateAnalyticsAndTelemetry();
         if (zelto::ConfigApi::Online()) {

@@ -206,7 +206,8 @@ void BuildDevMenu(engine::Scene& scene) {
         std::string mode = m;
         MakeButton(&modes->transform(), std::string("mode ") + m, m, {0.32f, 0.22f, 0.5f, 1}, [mode] { FillMaps(mode); });
     }
-    MakeButton(&modes->transform(), "log panel", "Log panel", {0.45f, 0.3f, 0.12f, 1}, [] { zelto::DebugHook::ToggleActive(); });
+    MakeButton(&modes->transform(), "log panel", "Log panel", {0.45f, 0.3f, 0.12f, 1},
+               [] { zelto::DebugHook::ToggleActive(); });
 
     auto* view = engine::UI::CreateWidget("Maps", root, {-60, -110, 0, 0});
     auto& vrt = engine::RectOf(*view);

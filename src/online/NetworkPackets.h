@@ -9,9 +9,9 @@
 namespace zelto {
 
 struct ReklamIds {
-    std::string inters, reward;              // primary network, this platform
+    std::string inters, reward;                // primary network, this platform
     std::string second_inters, second_reward;  // second network, this platform
-    std::string third_gameid;                // third network's game identifier, this platform
+    std::string third_gameid;                  // third network's game identifier, this platform
 };
 
 class NetworkPackets {

@@ -48,9 +48,9 @@ public:
     ZELTO_CLONEABLE(PnlOnlineSay)
 
     engine::Handle<engine::Text> txt_onlinesay;
-    std::string gameMode;       // an OyunMode member name
-    std::string ServerMapIsim;  // map name
-    bool mainmenuElle = false;  // room name from the two above
+    std::string gameMode;              // an OyunMode member name
+    std::string ServerMapIsim;         // map name
+    bool mainmenuElle = false;         // room name from the two above
     std::string ServerMapIsimKontrol;  // the room whose count the tile shows
 
     void Start() override { Reload(); }

@@ -27,8 +27,8 @@ using engine::Vector2;
 
 namespace {
 
-engine::GameObject* Button(engine::Transform* parent, const std::string& name, const std::string& caption,
-                           Vector2 size, engine::Color color, engine::Text** label = nullptr) {
+engine::GameObject* Button(engine::Transform* parent, const std::string& name, const std::string& caption, Vector2 size,
+                           engine::Color color, engine::Text** label = nullptr) {
     auto* go = UI::CreateAnchored(name, parent, {0.5f, 0.5f}, {0, 0}, size);
     go->AddComponent<engine::Image>()->color(color);
     go->AddComponent<engine::Button>();
@@ -100,7 +100,7 @@ void BuildMenuOnline() {
     engine::RectOf(*probe).SetAnchors({0, 0}, {0, 0});
     engine::RectOf(*probe).anchoredPosition({460, 50});
     probe->GetComponent<engine::Button>()->AddListener([] { engine::SceneManager::LoadScene("servers"); },
-                                                        "ProbeServers");
+                                                       "ProbeServers");
 
     // Information box, top centre, hidden until the server says something.
     auto* boxGo = UI::CreateAnchored("MenuInfoBox", root, {0.5f, 1}, {0, -170}, {1000, 70});

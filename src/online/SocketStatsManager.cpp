@@ -83,7 +83,8 @@ void SocketStatsManager::Begin() {
     }
     float period = GameState::SocketStatsFreq;
     if (!std::isfinite(period) || period <= 0) {
-        engine::Log::Warning("telemetry period " + std::to_string(period) + " is not a positive number of seconds; using 1");
+        engine::Log::Warning("telemetry period " + std::to_string(period) +
+                             " is not a positive number of seconds; using 1");
         period = 1.0f;
     }
     engine::Log::Warning("++++++++ SOCKET STATS ++++++++");
@@ -96,7 +97,8 @@ void SocketStatsManager::Begin() {
     }
     s->address(url);
     s->On("register", [this](const engine::OrderedJson& p) { OnRegister(p); });
-    s->On("disconnected", [](const engine::OrderedJson& p) { engine::Log::Info("player disconnected: " + Preview(p)); });
+    s->On("disconnected",
+          [](const engine::OrderedJson& p) { engine::Log::Info("player disconnected: " + Preview(p)); });
     s->Connect();
     running_ = true;
     InvokeRepeating([this] { SendStats(); }, 1.0f, period, kStats);

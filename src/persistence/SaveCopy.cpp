@@ -8,8 +8,8 @@ namespace zelto::savecopy {
 
 namespace {
 
-constexpr size_t kTextMax = 4096;         // any text field
-constexpr size_t kInventoryMax = 65536;   // thousands of items
+constexpr size_t kTextMax = 4096;        // any text field
+constexpr size_t kInventoryMax = 65536;  // thousands of items
 constexpr size_t kUseridMax = 128;
 constexpr double kIntMax = std::numeric_limits<int32_t>::max();
 
@@ -30,7 +30,8 @@ std::string Shown(const engine::OrderedJson& v) {
 std::optional<double> Number(const engine::OrderedJson& v, const char* name, std::string& why) {
     if (v.is_number_unsigned()) {
         uint64_t u = v.get<uint64_t>();
-        if (u > static_cast<uint64_t>(kIntMax)) return Refuse(why, Quoted(name) + " is out of range (" + Shown(v) + ")");
+        if (u > static_cast<uint64_t>(kIntMax))
+            return Refuse(why, Quoted(name) + " is out of range (" + Shown(v) + ")");
         return static_cast<double>(u);
     }
     if (v.is_number_integer()) {
@@ -78,7 +79,8 @@ bool InventoryForm(std::string_view s) {
     size_t start = 0;
     while (true) {
         size_t comma = s.find(',', start);
-        std::string_view part = s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        std::string_view part =
+            s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         std::string_view digits = !part.empty() && part.front() == '-' ? part.substr(1) : part;
         int32_t v = 0;
         auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
@@ -116,7 +118,8 @@ bool UseridOk(const engine::OrderedJson& v, std::string& why) {
 }
 
 std::optional<Copy> Read(const engine::OrderedJson& r, std::string& why) {
-    for (const char* name : {"toplam_sure", "coin", "inventory", "kayittarihi", "ServerNick", "toplam_puan", "toplam_oyun"})
+    for (const char* name :
+         {"toplam_sure", "coin", "inventory", "kayittarihi", "ServerNick", "toplam_puan", "toplam_oyun"})
         if (!r.contains(name)) return Refuse(why, Quoted(name) + " is missing");
     Copy c;
     auto sure = PlayTime(r["toplam_sure"], why);
@@ -124,10 +127,12 @@ std::optional<Copy> Read(const engine::OrderedJson& r, std::string& why) {
     if (!sure || !coin) return std::nullopt;
     auto inventory = Text(r["inventory"], "inventory", kInventoryMax, why);
     if (!inventory) return std::nullopt;
-    if (!InventoryForm(*inventory)) return Refuse(why, "\"inventory\" is not a list of whole numbers (" + Shown(r["inventory"]) + ")");
+    if (!InventoryForm(*inventory))
+        return Refuse(why, "\"inventory\" is not a list of whole numbers (" + Shown(r["inventory"]) + ")");
     auto stamp = Text(r["kayittarihi"], "kayittarihi", kTextMax, why);
     if (!stamp) return std::nullopt;
-    if (!StampForm(*stamp)) return Refuse(why, "\"kayittarihi\" is not a first-run stamp (" + Shown(r["kayittarihi"]) + ")");
+    if (!StampForm(*stamp))
+        return Refuse(why, "\"kayittarihi\" is not a first-run stamp (" + Shown(r["kayittarihi"]) + ")");
     auto nick = Text(r["ServerNick"], "ServerNick", kTextMax, why);
     auto puan = nick ? Whole(r["toplam_puan"], "toplam_puan", 0, false, why) : std::nullopt;
     auto oyun = puan ? Whole(r["toplam_oyun"], "toplam_oyun", 0, false, why) : std::nullopt;
@@ -143,7 +148,8 @@ std::optional<Copy> Read(const engine::OrderedJson& r, std::string& why) {
     if (r.contains("rewardClaimDate")) {
         auto t = Text(r["rewardClaimDate"], "rewardClaimDate", kTextMax, why);
         if (!t) return std::nullopt;
-        if (!ClaimDateForm(*t)) return Refuse(why, "\"rewardClaimDate\" is not a dd.MM.yyyy date (" + Shown(r["rewardClaimDate"]) + ")");
+        if (!ClaimDateForm(*t))
+            return Refuse(why, "\"rewardClaimDate\" is not a dd.MM.yyyy date (" + Shown(r["rewardClaimDate"]) + ")");
         c.rewardClaimDate = *t;
     }
     if (r.contains("SelectedFlag")) {

@@ -90,12 +90,14 @@ engine::OrderedJson SaveDocument::Build() {
 void SaveDocument::Restore(const engine::OrderedJson& reply, const std::function<void()>& done) {
     try {
         if (!reply.is_object() || !reply.contains("result")) {
-            if (!reply.is_object()) engine::Log::Warning("Savedata: the reply is not a JSON object; nothing to restore");
+            if (!reply.is_object())
+                engine::Log::Warning("Savedata: the reply is not a JSON object; nothing to restore");
             SaveMarkers::saveDataLoaded = true;
             return;
         }
         const auto& result = reply["result"];
-        if (!result.is_object()) return Refused("\"result\" is not an object (" + std::string(result.type_name()) + ")");
+        if (!result.is_object())
+            return Refused("\"result\" is not an object (" + std::string(result.type_name()) + ")");
         if (!result.contains("toplam_sure")) {
             engine::Log::Warning("toplam_sure yok");
             SaveMarkers::saveDataLoaded = true;
@@ -103,7 +105,8 @@ void SaveDocument::Restore(const engine::OrderedJson& reply, const std::function
         }
         const std::string deviceId = Prefs::DeviceID();
         // Another device's copy is never ours to restore, nor its userid to keep.
-        if (result.contains("deviceid") && (!result["deviceid"].is_string() || result["deviceid"].get<std::string>() != deviceId))
+        if (result.contains("deviceid") &&
+            (!result["deviceid"].is_string() || result["deviceid"].get<std::string>() != deviceId))
             return Refused("the copy names another device");
         std::string why;
         auto theirs = savecopy::PlayTime(result["toplam_sure"], why);
@@ -117,8 +120,7 @@ void SaveDocument::Restore(const engine::OrderedJson& reply, const std::function
                 engine::Log::Warning("Savedata: the reply has no \"userid\"; the stored one is kept");
             else if (!savecopy::UseridOk(result["userid"], why))
                 engine::Log::Warning("Savedata: " + why + "; the stored userid is kept");
-            else
-                CachedPrefs::SetString(PString::userid, result["userid"].get<std::string>());
+            else CachedPrefs::SetString(PString::userid, result["userid"].get<std::string>());
             if (done) done();
             SaveMarkers::saveDataLoaded = true;
             return;
@@ -134,10 +136,10 @@ void SaveDocument::Restore(const engine::OrderedJson& reply, const std::function
         engine::Log::Warning("Savedata RESTORED!  " + deviceId + " " + Prefs::ServerNick() + " " +
                              std::to_string(copy->coin) + " " + copy->inventory);
         SaveMarkers::openPop = true;
-        if (engine::SceneManager::Exists(kMenuScene))
-            engine::SceneManager::LoadScene(kMenuScene);
+        if (engine::SceneManager::Exists(kMenuScene)) engine::SceneManager::LoadScene(kMenuScene);
         else
-            engine::Log::Warning("Savedata: no scene \"mainmenu\" to reload; the restored values show where they are read next");
+            engine::Log::Warning(
+                "Savedata: no scene \"mainmenu\" to reload; the restored values show where they are read next");
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Savedata: the reply could not be applied: ") + e.what());
     }

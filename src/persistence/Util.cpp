@@ -44,7 +44,8 @@ std::string Util::DeviceID() {
 engine::HttpHeaders Util::AddInfoHeaders(engine::HttpHeaders headers) {
     // Ours win: a caller's header of the same name would reach the service twice.
     std::erase_if(headers, [](const auto& h) {
-        return std::any_of(kInfoHeaders.begin(), kInfoHeaders.end(), [&](const char* n) { return SameName(h.first, n); });
+        return std::any_of(kInfoHeaders.begin(), kInfoHeaders.end(),
+                           [&](const char* n) { return SameName(h.first, n); });
     });
     auto& d = engine::Services::DeviceInfo();
     headers.emplace_back(kInfoHeaders[0], d.AppVersion());

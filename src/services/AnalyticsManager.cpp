@@ -148,9 +148,8 @@ void AnalyticsManager::SendGameStarted() {
 
 void AnalyticsManager::SendRoutineInfo() {
     engine::Log::Info("SendRoutineInfo");
-    Record("routine_info", {{"session_id", SessionId()},
-                            {"minute_session", minute_session},
-                            {"minute_total", Prefs::MinuteTotal()}});
+    Record("routine_info",
+           {{"session_id", SessionId()}, {"minute_session", minute_session}, {"minute_total", Prefs::MinuteTotal()}});
 }
 
 void AnalyticsManager::SendMapEnter() {

@@ -6,7 +6,9 @@
 
 namespace zelto {
 
-void AnalyticsSceneName::Start() { InvokeRepeating([this] { Minute(); }, kPeriod, kPeriod, "AnalyticsSceneMinute"); }
+void AnalyticsSceneName::Start() {
+    InvokeRepeating([this] { Minute(); }, kPeriod, kPeriod, "AnalyticsSceneMinute");
+}
 
 void AnalyticsSceneName::Minute() {
     say_dk += 1;

@@ -35,8 +35,6 @@ engine::Routine ApibaseReload::Probe() {
     probing_ = false;
 }
 
-void ApibaseReload::ResetForTests() {
-    activeWebApis.clear();
-}
+void ApibaseReload::ResetForTests() { activeWebApis.clear(); }
 
 }  // namespace zelto

@@ -12,7 +12,7 @@
 namespace engine {
 class Text;
 class GameObject;
-}
+}  // namespace engine
 
 namespace zelto {
 

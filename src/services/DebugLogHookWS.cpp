@@ -50,10 +50,8 @@ engine::OrderedJson DebugLogHookWS::DeviceDescription() {
 void DebugLogHookWS::GiveInfo(const engine::OrderedJson& p) {
     // The id is only named in the log: a missing or odd one is shown as what it is, cut short.
     std::string id;
-    if (p.is_object() && p.contains("id") && p["id"].is_string())
-        id = CutToCharacters(p["id"].get<std::string>(), 64);
-    else
-        id = CutToCharacters(p.dump(-1, ' ', false, engine::OrderedJson::error_handler_t::replace), 64);
+    if (p.is_object() && p.contains("id") && p["id"].is_string()) id = CutToCharacters(p["id"].get<std::string>(), 64);
+    else id = CutToCharacters(p.dump(-1, ' ', false, engine::OrderedJson::error_handler_t::replace), 64);
     engine::Log::Warning("++++ Give info " + id);
     if (auto* s = Socket()) s->Emit("giveinfo", DeviceDescription());
 }

@@ -39,19 +39,15 @@ void Logz::Configure() {
 bool Logz::Usable() {
     Configure();
     const char* why = nullptr;
-    if (urlListener.empty())
-        why = "Logz: no log service address (setting logService.url); no records are sent";
+    if (urlListener.empty()) why = "Logz: no log service address (setting logService.url); no records are sent";
     else if (!StartsWith(urlListener, "http://") && !StartsWith(urlListener, "https://"))
         why = "Logz: the log service address is not http:// or https://; no records are sent";
-    else if (token_.empty())
-        why = "Logz: no log service token (setting logService.token); no records are sent";
+    else if (token_.empty()) why = "Logz: no log service token (setting logService.token); no records are sent";
     if (why && !told_) {
         told_ = true;
         // No address is the local default (no log service): worth a line, not a warning.
-        if (urlListener.empty())
-            engine::Log::Info(why);
-        else
-            engine::Log::Warning(why);
+        if (urlListener.empty()) engine::Log::Info(why);
+        else engine::Log::Warning(why);
     }
     return why == nullptr;
 }

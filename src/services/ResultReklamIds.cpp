@@ -143,10 +143,8 @@ std::optional<ResultReklamIds> ReadResultReklamIds(std::string_view body, std::s
     if (const Json* ids = k.Find("ids"); ids && ids->is_array()) {
         r.ids.emplace();
         for (size_t n = 0; n < ids->size(); ++n) {
-            if (auto s = ReadSet((*ids)[n]))
-                r.ids->push_back(std::move(*s));
-            else
-                k.Keep("ids[" + std::to_string(n) + "]");
+            if (auto s = ReadSet((*ids)[n])) r.ids->push_back(std::move(*s));
+            else k.Keep("ids[" + std::to_string(n) + "]");
         }
     } else {
         k.Keep("ids");
@@ -168,7 +166,8 @@ std::optional<ResultReklamIds> ReadResultReklamIds(std::string_view body, std::s
     r.extracasecount = k.Whole("extracasecount", 0, 1000);
     r.extracasetime = k.Whole("extracasetime", 1, kDay);
     r.SocketStatsEnabled = k.Flag("SocketStatsEnabled");
-    r.SocketStatsUrl = k.Text("SocketStatsUrl", [](const std::string& v) { return v.size() <= 2048 && IsSocketUrl(v); });
+    r.SocketStatsUrl =
+        k.Text("SocketStatsUrl", [](const std::string& v) { return v.size() <= 2048 && IsSocketUrl(v); });
     r.SocketStatsFreq = k.Number("SocketStatsFreq", 0, 3600);
     r.ScoreboardReklamBekle = k.Number("ScoreboardReklamBekle", 0, 3600);
     r.tps_button_disabled = k.Flag("tps_button_disabled");

@@ -51,9 +51,12 @@ std::optional<ZeltoVersionInfo> ReadVersionInfo(std::string_view body, std::stri
         std::string ZeltoVersionInfo::*field;
     };
     static const Field fields[] = {
-        {"android_version", &ZeltoVersionInfo::android_version}, {"android_url", &ZeltoVersionInfo::android_url},
-        {"android_message", &ZeltoVersionInfo::android_message}, {"ios_version", &ZeltoVersionInfo::ios_version},
-        {"ios_url", &ZeltoVersionInfo::ios_url},                 {"ios_message", &ZeltoVersionInfo::ios_message},
+        {"android_version", &ZeltoVersionInfo::android_version},
+        {"android_url", &ZeltoVersionInfo::android_url},
+        {"android_message", &ZeltoVersionInfo::android_message},
+        {"ios_version", &ZeltoVersionInfo::ios_version},
+        {"ios_url", &ZeltoVersionInfo::ios_url},
+        {"ios_message", &ZeltoVersionInfo::ios_message},
         {"adnet3_ratio", &ZeltoVersionInfo::adnet3_ratio},
     };
     for (const auto& f : fields) {
@@ -74,8 +77,8 @@ std::optional<ZeltoVersionInfo> ReadVersionInfo(std::string_view body, std::stri
 
 engine::Text* Label(const std::string& name, engine::Transform* parent, engine::Vector2 pos, engine::Vector2 size,
                     float fontSize, engine::Color color = engine::Color::white()) {
-    return engine::UI::CreateLabel(name, parent, {0.5f, 0.5f}, pos, size, "", fontSize, engine::TextAnchor::MiddleCenter,
-                                   color);
+    return engine::UI::CreateLabel(name, parent, {0.5f, 0.5f}, pos, size, "", fontSize,
+                                   engine::TextAnchor::MiddleCenter, color);
 }
 
 engine::GameObject* MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 pos,
@@ -167,14 +170,16 @@ UpdateControlManager* CreateUpdateControl() {
     mgr->txt_updateMessage = engine::Handle<engine::Text>(Label("txt_updateMessage", p, {0, 60}, {660, 110}, 24));
     mgr->txt_updateVersion =
         engine::Handle<engine::Text>(Label("txt_updateVersion", p, {0, -30}, {660, 40}, 24, {0.62f, 0.7f, 1, 1}));
-    MakeButton("btnUpdate", p, {-130, -130}, "Update", {0.15f, 0.55f, 0.95f, 1}, [] { UpdateControlManager::UpdateZelto(); },
-               "UpdateZelto");
+    MakeButton(
+        "btnUpdate", p, {-130, -130}, "Update", {0.15f, 0.55f, 0.95f, 1}, [] { UpdateControlManager::UpdateZelto(); },
+        "UpdateZelto");
     engine::Handle<UpdateControlManager> self(mgr);
-    MakeButton("btnCloseUpdate", p, {130, -130}, "Close", {0.25f, 0.27f, 0.33f, 1},
-               [self] {
-                   if (auto* m = self.get()) m->CloseUpdatePanel();
-               },
-               "CloseUpdatePanel");
+    MakeButton(
+        "btnCloseUpdate", p, {130, -130}, "Close", {0.25f, 0.27f, 0.33f, 1},
+        [self] {
+            if (auto* m = self.get()) m->CloseUpdatePanel();
+        },
+        "CloseUpdatePanel");
     panel->SetActive(false);
     mgr->PanelUpdateKontrol = engine::Handle<engine::GameObject>(panel);
     return mgr;

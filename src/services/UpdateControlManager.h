@@ -21,8 +21,8 @@ class UpdateControlManager : public engine::Component {
 public:
     ZELTO_COMPONENT(UpdateControlManager)
 
-    static inline std::string url_update;             // the update document's android_url
-    static inline bool updateKontrolEdildi = false;   // the check ran in this process
+    static inline std::string url_update;            // the update document's android_url
+    static inline bool updateKontrolEdildi = false;  // the check ran in this process
 
     engine::Handle<engine::GameObject> PanelUpdateKontrol;
     engine::Handle<engine::Text> txt_updateMessage;

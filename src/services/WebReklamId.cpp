@@ -166,7 +166,8 @@ void WebReklamId::Apply(const ResultReklamIds& r) {
     if (r.SocketStatsUrl) G::SocketStatsUrl = *r.SocketStatsUrl;
     if (r.tps_button_disabled && Links().tpsButtonDisabled) Links().tpsButtonDisabled(*r.tps_button_disabled);
     if (r.url_stats_api) ConfigApi::urlStatsApi(*r.url_stats_api);
-    if (r.analytics_http_enabled && Links().analyticsHttpEnabled) Links().analyticsHttpEnabled(*r.analytics_http_enabled);
+    if (r.analytics_http_enabled && Links().analyticsHttpEnabled)
+        Links().analyticsHttpEnabled(*r.analytics_http_enabled);
     if (r.analog_bunny_mult) RigidbodyFirstPersonController::analog_bunny_mult = *r.analog_bunny_mult;
     AnalyticsManager::jsonFetched = true;
     // 5. Only values above 0 replace the defaults.

@@ -36,8 +36,8 @@ public:
     static inline std::optional<ReklamIdSet> randomReklam;
     static ConfigLinks& Links();
 
-    bool ready = false;   // configuration applied
-    bool ready2 = false;  // server directory fetched
+    bool ready = false;                        // configuration applied
+    bool ready2 = false;                       // server directory fetched
     std::optional<ResultReklamIds> reklamIds;  // the last document applied
 
     void Awake() override;

@@ -98,9 +98,9 @@ public:
     static inline int AdCallbackSession = 0;
 
     // --- Advertising values of the configuration document, kept for the ad pacing ---------------
-    static inline int ReklamWait = 0;       // `wait`: seconds between interstitials (0: the pacing's 60)
-    static inline int ReklamWaitFirst = 0;  // `waitfirst`: first countdown on a device new to the game
-    static inline int AdsMaxProb = 0;       // `ads_max_prob`: percent the second network is preferred
+    static inline int ReklamWait = 0;               // `wait`: seconds between interstitials (0: the pacing's 60)
+    static inline int ReklamWaitFirst = 0;          // `waitfirst`: first countdown on a device new to the game
+    static inline int AdsMaxProb = 0;               // `ads_max_prob`: percent the second network is preferred
     static inline float AdNet3IntersFactor = 1.0f;  // the third network's interstitial factors
     static inline float AdNet3IntersFactorAndroid = 1.0f;
     static inline float AdNet3IntersFactorIos = 1.0f;

@@ -141,8 +141,7 @@ TEST_F(OnlineScenario, TheMenuReadsTheOnlineCountsAndLooksUpTheRoomsServerWhenAG
 
 TEST_F(OnlineScenario, TheTelemetryServerReceivesTheRunEndReport) {
     const int telemetryPort = e2e::UnusedPort();
-    const std::string url =
-        "ws://127.0.0.1:" + std::to_string(telemetryPort) + "/socket.io/?EIO=4&transport=websocket";
+    const std::string url = "ws://127.0.0.1:" + std::to_string(telemetryPort) + "/socket.io/?EIO=4&transport=websocket";
     e2e::Service svc({"--telemetry-port", std::to_string(telemetryPort), "--docs-dir",
                       Docs(R"({"SocketStatsEnabled": true, "SocketStatsUrl": ")" + url + R"("})")});
     ASSERT_TRUE(svc.ready());

@@ -39,7 +39,8 @@ protected:
 
 TEST_F(Directory, FetchFillsTheDirectoryInOrderAndDrawsOneOfItsServers) {
     SKIP_WITHOUT_SERVICE();
-    auto svc = StartService({"--server-name", "eu-1", "--peer", "tr-1=127.0.0.1:4001", "--peer", "us 2=127.0.0.1:4002"});
+    auto svc =
+        StartService({"--server-name", "eu-1", "--peer", "tr-1=127.0.0.1:4001", "--peer", "us 2=127.0.0.1:4002"});
     InfoBase(svc->HttpBase());
     BuildMenuOnline();
     ASSERT_TRUE(FetchAndWait());
@@ -54,8 +55,8 @@ TEST_F(Directory, FetchFillsTheDirectoryInOrderAndDrawsOneOfItsServers) {
     EXPECT_TRUE(drawnIsListed) << GameState::ServerURL;
     EXPECT_TRUE(Logged("random Server url: " + GameState::ServerURL));
     // The panel: the hand-placed offline button, then one button per entry in the directory's order.
-    EXPECT_EQ(PanelNames(), (std::vector<std::string>{"btnServerOffline", "btnServer-eu-1", "btnServer-tr-1",
-                                                      "btnServer-us 2"}));
+    EXPECT_EQ(PanelNames(),
+              (std::vector<std::string>{"btnServerOffline", "btnServer-eu-1", "btnServer-tr-1", "btnServer-us 2"}));
     // Rebuilding removes the generated buttons first.
     ServerListPanelManager::i->ReloadServerButtons();
     ServerListPanelManager::i->ReloadServerButtons();
@@ -92,8 +93,9 @@ TEST_F(Directory, AnUnusableDirectoryChangesNothing) {
         {200, R"({"other":1})", "routineGetInfoServers resultServers.servers == null"},
         {200, R"({"servers":"ws://127.0.0.1:1"})", "not a list"},
         {200, R"({"servers":[]})", "no usable server in the directory; nothing changes"},
-        {200, R"({"servers":[{"name":"a","url":"http://127.0.0.1:1"},{"name":"b","url":"ws:///x"},)"
-              R"({"name":"c","url":7},{"url":"ws://127.0.0.1:1"},{"name":"e","url":"javascript:x"}]})",
+        {200,
+         R"({"servers":[{"name":"a","url":"http://127.0.0.1:1"},{"name":"b","url":"ws:///x"},)"
+         R"({"name":"c","url":7},{"url":"ws://127.0.0.1:1"},{"name":"e","url":"javascript:x"}]})",
          "no usable server in the directory"},
         {200, big, "larger than"},
     };
@@ -116,8 +118,10 @@ TEST_F(Directory, AnUnusableDirectoryChangesNothing) {
 }
 
 TEST_F(Directory, BadEntriesAreSkippedAndTheRestIsUsed) {
-    LocalHttp http(200, R"({"servers":[{"name":"bad","url":"tcp://10.0.0.1:1"},)"
-                        R"({"name":"good","url":"wss://play.example:443/socket.io/?EIO=4&transport=websocket","online":"many"}]})");
+    LocalHttp http(
+        200,
+        R"({"servers":[{"name":"bad","url":"tcp://10.0.0.1:1"},)"
+        R"({"name":"good","url":"wss://play.example:443/socket.io/?EIO=4&transport=websocket","online":"many"}]})");
     InfoBase(http.Base());
     ServerDirectory::Fetch();
     ASSERT_TRUE(Pump([] { return ServerDirectory::Fetched(); }, 5));
@@ -134,9 +138,11 @@ TEST_F(Directory, RoomLookupTakesTheFirstEntryAndEncodesTheRoomName) {
     GameState::dictMapOnline["Surf-x"] = 1;  // counts present: the menu looks the room up
     std::vector<std::string> shown;
     bool loaded = false;
-    InfoServer::ServerForGame("Parkour-Highline", [&](const std::string& t) { shown.push_back(t); }, [&] { loaded = true; });
+    InfoServer::ServerForGame(
+        "Parkour-Highline", [&](const std::string& t) { shown.push_back(t); }, [&] { loaded = true; });
     ASSERT_TRUE(Pump([&] { return loaded; }, 5));
-    EXPECT_EQ(shown, (std::vector<std::string>{"looking for best server please wait", "Connecting to eu-1 Parkour-Highline"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"looking for best server please wait", "Connecting to eu-1 Parkour-Highline"}));
     EXPECT_EQ(GameState::ServerURL, Url(*svc));
     EXPECT_EQ(GameState::ServerName, "eu-1");
 
@@ -157,7 +163,9 @@ TEST_F(Directory, AFullRoomShowsAllServersFullAndStartsNothing) {
     // One player already in the room fills it.
     auto* sock = engine::GameObject::Create("other")->AddComponent<engine::SocketIO>();
     sock->address(svc->SocketUrl());
-    sock->On("register", [sock](const engine::OrderedJson&) { sock->Emit("joinroom", {{"room", "Parkour-Highline"}}); });
+    sock->On("register", [sock](const engine::OrderedJson&) {
+        sock->Emit("joinroom", {{"room", "Parkour-Highline"}});
+    });
     bool joined = false;
     sock->On("connectToRoom", [&](const engine::OrderedJson&) { joined = true; });
     sock->Connect();
@@ -168,7 +176,8 @@ TEST_F(Directory, AFullRoomShowsAllServersFullAndStartsNothing) {
     const std::string url = GameState::ServerURL;
     std::vector<std::string> shown;
     bool loaded = false;
-    InfoServer::ServerForGame("Parkour-Highline", [&](const std::string& t) { shown.push_back(t); }, [&] { loaded = true; });
+    InfoServer::ServerForGame(
+        "Parkour-Highline", [&](const std::string& t) { shown.push_back(t); }, [&] { loaded = true; });
     ASSERT_TRUE(Pump([&] { return shown.size() == 2; }, 5));
     EXPECT_EQ(shown[1], "All servers full for Parkour-Highline");
     EXPECT_TRUE(Logged("Uygun Sunucu Bulunamadi"));
@@ -180,7 +189,8 @@ TEST_F(Directory, WithoutCountsTheGameStartsAtOnceOnTheChosenServer) {
     engine::GameObject::Create("info")->AddComponent<InfoServer>();
     const std::string url = GameState::ServerURL;
     bool loaded = false;
-    InfoServer::ServerForGame("Showcase", [](const std::string&) {}, [&] { loaded = true; });
+    InfoServer::ServerForGame(
+        "Showcase", [](const std::string&) {}, [&] { loaded = true; });
     EXPECT_TRUE(loaded);
     EXPECT_EQ(GameState::ServerURL, url);
 }
@@ -211,7 +221,8 @@ TEST_F(Directory, AnUnusableLookupAnswerCallsNobody) {
     const std::string url = GameState::ServerURL;
     bool loaded = false;
     GameState::dictMapOnline["Showcase"] = 1;
-    InfoServer::ServerForGame("Showcase", [](const std::string&) {}, [&] { loaded = true; });
+    InfoServer::ServerForGame(
+        "Showcase", [](const std::string&) {}, [&] { loaded = true; });
     ASSERT_TRUE(Pump([&] { return engine::Http::InFlight() == 0 && http.requests() == 1; }, 5));
     e2e::PumpFor(0.05);
     EXPECT_FALSE(loaded);

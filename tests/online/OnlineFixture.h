@@ -38,9 +38,7 @@ protected:
         EXPECT_TRUE(s->ready()) << "the service did not start";
         return s;
     }
-    static std::string Url(const e2e::Service& s) {
-        return s.SocketUrl() + "/socket.io/?EIO=4&transport=websocket";
-    }
+    static std::string Url(const e2e::Service& s) { return s.SocketUrl() + "/socket.io/?EIO=4&transport=websocket"; }
     void SignIn() {
         fakes_.signIn->Authenticate([](bool) {});
         e2e::Pump([] { return engine::Services::SignIn().IsAuthenticated(); }, 2);

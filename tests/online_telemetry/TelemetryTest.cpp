@@ -36,7 +36,8 @@ public:
             return out;
         }
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT payload FROM telemetry WHERE tip = ? ORDER BY id", -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT payload FROM telemetry WHERE tip = ? ORDER BY id", -1, &st, nullptr) ==
+            SQLITE_OK) {
             sqlite3_bind_text(st, 1, tip.c_str(), -1, SQLITE_TRANSIENT);
             while (sqlite3_step(st) == SQLITE_ROW)
                 out.push_back(OrderedJson::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
@@ -56,14 +57,15 @@ protected:
         GameFixture::SetUp();
         if (!e2e::Service::Available()) GTEST_SKIP() << e2e::Service::kSkipMessage;
         fakes_ = engine::Services::InstallFakes();
-        dbPath_ = (std::filesystem::temp_directory_path() / ("zelto-telemetry-" + std::to_string(getpid()) + "-" +
-                                                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db"))
+        dbPath_ = (std::filesystem::temp_directory_path() /
+                   ("zelto-telemetry-" + std::to_string(getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db"))
                       .string();
         std::filesystem::remove(dbPath_);
         svc_ = std::make_unique<e2e::Service>(std::vector<std::string>{"--db", dbPath_});
         ASSERT_TRUE(svc_->ready());
-        GameState::SocketStatsUrl = "ws://127.0.0.1:" + std::to_string(svc_->telemetryPort) +
-                                    "/socket.io/?EIO=4&transport=websocket";
+        GameState::SocketStatsUrl =
+            "ws://127.0.0.1:" + std::to_string(svc_->telemetryPort) + "/socket.io/?EIO=4&transport=websocket";
         GameState::SocketStatsFreq = 1.0f;
         GameState::ActiveSceneName = [this] { return scene_; };
         db_ = std::make_unique<ServiceDb>(dbPath_);
@@ -146,7 +148,8 @@ TEST_F(Telemetry, RunEndReportsReachTheServiceCompletedAndFallen) {
     for (auto it = r.begin(); it != r.end(); ++it) keys.push_back(it.key());
     auto at = std::find(keys.begin(), keys.end(), "playerid");
     ASSERT_NE(at, keys.end());
-    EXPECT_EQ(std::vector<std::string>(at + 1, at + 5), (std::vector<std::string>{"score", "seconds", "lastPlane", "complete"}));
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 5),
+              (std::vector<std::string>{"score", "seconds", "lastPlane", "complete"}));
 
     fell(300, 41, "LevelEnd", "yes");
     ASSERT_TRUE(e2e::Pump([&] { return HasReport("playerdustu", [](auto& r) { return r["complete"] == "yes"; }); }, 5));
@@ -207,7 +210,8 @@ TEST_F(Telemetry, PeriodicReportsFollowTheConfiguredPeriod) {
 
     GameState::SocketStatsFreq = 0.02f;
     m->ReloadConnection();
-    EXPECT_TRUE(e2e::Pump([&] { return svc_->CountLog("\"playerstats\" from") > 0 && svc_->CountLog("over its rate limit") > 0; }, 8));
+    EXPECT_TRUE(e2e::Pump(
+        [&] { return svc_->CountLog("\"playerstats\" from") > 0 && svc_->CountLog("over its rate limit") > 0; }, 8));
 }
 
 TEST(TelemetryReports, MenuStatsLeaveOutTheRoomAndMode) {

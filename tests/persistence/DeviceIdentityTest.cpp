@@ -23,9 +23,9 @@ struct Chain {
     const char* name;
     const char* account;  // nullptr: not signed in
     std::optional<std::string> secure, unique;
-    const char* prefs;     // expected Prefs::DeviceID; "fail" for a fail value
+    const char* prefs;  // expected Prefs::DeviceID; "fail" for a fail value
     Source source;
-    const char* util;      // expected Util::DeviceID
+    const char* util;  // expected Util::DeviceID
 };
 
 const Chain kChains[] = {
@@ -137,12 +137,9 @@ TEST_F(DeviceIdentityTest, TheSecretFollowsTheSourceOfTheId) {
 TEST_F(DeviceIdentityTest, EachInfoHeaderIsSentOnceWithOurValue) {
     fakes.deviceInfo->app.version = "3.1.4";
     auto h = Util::AddInfoHeaders({{"Accept", "application/json"}, {"X-App-Version", "forged"}});
-    engine::HttpHeaders expected = {{"Accept", "application/json"},
-                                    {"x-app-version", "3.1.4"},
-                                    {"x-app-installerName", "com.android.vending"},
-                                    {"x-app-installMode", "Store"},
-                                    {"x-app-platform", "Android"},
-                                    {"x-app-identifier", "com.zelto.bhop"}};
+    engine::HttpHeaders expected = {
+        {"Accept", "application/json"}, {"x-app-version", "3.1.4"},    {"x-app-installerName", "com.android.vending"},
+        {"x-app-installMode", "Store"}, {"x-app-platform", "Android"}, {"x-app-identifier", "com.zelto.bhop"}};
     EXPECT_EQ(h, expected);
 }
 

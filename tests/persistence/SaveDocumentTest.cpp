@@ -31,9 +31,9 @@ bool Warned(const std::string& text) {
 
 TEST_F(SaveDocumentTest, AFreshInstallSendsZerosAndAGeneratedNickInTheFieldOrder) {
     auto d = Prefs::GetPrefJson();
-    std::vector<std::string> order = {"deviceid",    "nick",        "coin",          "inventory",  "kayittarihi",
-                                      "ServerNick",  "toplam_puan", "toplam_oyun",   "toplam_sure", "os",
-                                      "installerName", "sid",       "FirstCase",     "rewardClaimDate", "SelectedFlag",
+    std::vector<std::string> order = {"deviceid",       "nick",        "coin",        "inventory",       "kayittarihi",
+                                      "ServerNick",     "toplam_puan", "toplam_oyun", "toplam_sure",     "os",
+                                      "installerName",  "sid",         "FirstCase",   "rewardClaimDate", "SelectedFlag",
                                       "SelectedAvatar", "secret"};
     EXPECT_EQ(Keys(d), order) << "\"version\" is the sender's";
     EXPECT_EQ(d["deviceid"], "fakesecureid0001");

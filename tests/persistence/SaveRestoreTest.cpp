@@ -148,8 +148,8 @@ TEST_F(SaveRestoreTest, ACopyNotAheadKeepsOurDataAndTakesTheUserid) {
 }
 
 TEST_F(SaveRestoreTest, ABadUseridIsNotStoredButTheExchangeSettles) {
-    for (OrderedJson userid : {OrderedJson(12345), OrderedJson(""), OrderedJson(std::string(200, 'u')),
-                               OrderedJson("a\nb")}) {
+    for (OrderedJson userid :
+         {OrderedJson(12345), OrderedJson(""), OrderedJson(std::string(200, 'u')), OrderedJson("a\nb")}) {
         SCOPED_TRACE(userid.dump());
         doneRuns = 0;
         auto copy = Ahead();
@@ -171,18 +171,12 @@ TEST_F(SaveRestoreTest, ACopyAheadReplacesOurProgressAndReloadsTheMenu) {
     int menuLoads = 0;
     engine::SceneManager::Register("mainmenu", [&](engine::Scene&) { ++menuLoads; });
     Restore(Reply(Ahead()));
-    OrderedJson expected = {{"toplam_sure", 5000},
-                            {"coin", 900},
-                            {"inventory", "48,1003,2001"},
-                            {"kayittarihi", "202201011200000000"},
-                            {"ServerNick", "Restored"},
-                            {"toplam_puan", 7000},
-                            {"toplam_oyun", 40},
-                            {"userid", "u-old"},  // a restore does not take the userid
-                            {"TutorialStatus", true},
-                            {"FirstCaseUsed", true},
-                            {"claim", "05.11.2024"},
-                            {"SelectedFlag", "tr"},
+    OrderedJson expected = {{"toplam_sure", 5000},         {"coin", 900},
+                            {"inventory", "48,1003,2001"}, {"kayittarihi", "202201011200000000"},
+                            {"ServerNick", "Restored"},    {"toplam_puan", 7000},
+                            {"toplam_oyun", 40},           {"userid", "u-old"},  // a restore does not take the userid
+                            {"TutorialStatus", true},      {"FirstCaseUsed", true},
+                            {"claim", "05.11.2024"},       {"SelectedFlag", "tr"},
                             {"SelectedAvatar", 7}};
     EXPECT_EQ(Progress(), expected);
     CachedPrefs::ResetPrefCache();
@@ -266,7 +260,7 @@ TEST_F(SaveRestoreTest, EdgeValuesThatAreStillInTheirStoredFormAreRestored) {
         {"inventory", "-1,0,3000", "-1,0,3000"},
         {"kayittarihi", "", ""},
         {"ServerNick", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO"},  // cut as every nick is
-        {"ServerNick", "", "Local"},                              // an empty nick is ignored
+        {"ServerNick", "", "Local"},                                // an empty nick is ignored
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
@@ -341,8 +335,7 @@ TEST_F(SaveRestoreTest, AMalformedPartialOrForeignCopyChangesNothing) {
         const double inf = std::numeric_limits<double>::infinity();
         if (json == "inf" || json == "-inf" || json == "nan")
             copy[c.field] = json == "nan" ? std::nan("") : json == "inf" ? inf : -inf;
-        else if (c.json)
-            copy[c.field] = OrderedJson::parse(json);
+        else if (c.json) copy[c.field] = OrderedJson::parse(json);
         else copy.erase(c.field);
         Restore(Reply(copy));
         ExpectUnchanged(before);

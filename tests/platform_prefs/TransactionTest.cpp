@@ -28,10 +28,8 @@ void Seed(PreferenceStore& s) {
     s.SetFloat("opt_sens", 1.5f);
 }
 
-const std::vector<PreferenceEntry> kSeeded = {{"coin", int32_t{100}},
-                                             {"inventory", std::string("1,2")},
-                                             {"opt_sens", 1.5f},
-                                             {"toplam_sure", int32_t{50}}};
+const std::vector<PreferenceEntry> kSeeded = {
+    {"coin", int32_t{100}}, {"inventory", std::string("1,2")}, {"opt_sens", 1.5f}, {"toplam_sure", int32_t{50}}};
 
 // Every kind of change a transaction can hold.
 void ChangeEverything(PreferenceStore& s) {
@@ -213,7 +211,7 @@ TEST_F(FileTransaction, EarlierChangesThatCannotBeSavedKeepItFromBeginning) {
     EXPECT_NE(tx.error().find("earlier change(s) still wait"), std::string::npos) << tx.error();
     sql().FailWritesForTesting(false);
     EXPECT_EQ(store->GetInt("coin", 0), 150);  // the waiting change is not lost
-    PreferenceTransaction second(*store);  // once they are saved, it begins; they are not part of it
+    PreferenceTransaction second(*store);      // once they are saved, it begins; they are not part of it
     ASSERT_TRUE(second.ok()) << second.error();
     store->SetInt("toplam_sure", 1);
     second.Rollback();

@@ -72,16 +72,16 @@ TEST(ConfigDocument, ABadKeyIsKeptAloneAndTheOthersRead) {
         const char* key;
         const char* value;  // JSON
     } cases[] = {
-        {"failtime", R"("6")"},          // text for a number
-        {"failtime", "0"},               // 0 would rebuild the room connection at every watch
+        {"failtime", R"("6")"},  // text for a number
+        {"failtime", "0"},       // 0 would rebuild the room connection at every watch
         {"failtime", "-3"},
         {"failtime", "null"},
-        {"maxplayer", "12.5"},           // not whole
+        {"maxplayer", "12.5"},  // not whole
         {"maxplayer", "0"},
         {"maxplayer", "1e12"},
         {"ads_max_prob", "101"},
         {"wait", "-1"},
-        {"boost", R"("true")"},          // text for a flag
+        {"boost", R"("true")"},  // text for a flag
         {"boost", "1"},
         {"boosttime", "0"},
         {"boostfactor", "0"},

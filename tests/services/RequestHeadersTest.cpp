@@ -32,7 +32,7 @@ TEST_F(RequestHeaders, EachKindOfRequestCarriesTheFiveInformationHeaders) {
     fakes.deviceInfo->platformName = "Android";
 
     auto* go = engine::GameObject::Create("Service traffic");
-    go->AddComponent<WebReklamId>();     // configuration + server directory
+    go->AddComponent<WebReklamId>();  // configuration + server directory
     go->AddComponent<UpdateControlManager>();
     go->AddComponent<InfoServer>();
     go->AddComponent<OnlineInfoApiManager>();

@@ -64,9 +64,7 @@ protected:
         SetSetting("configHost", configHost);
         ConfigApi::ResetForTests();
     }
-    void WriteDoc(const std::string& name, const engine::Json& doc) const {
-        std::ofstream(docs / name) << doc.dump();
-    }
+    void WriteDoc(const std::string& name, const engine::Json& doc) const { std::ofstream(docs / name) << doc.dump(); }
     std::vector<std::string> DocsArgs() const { return {"--docs-dir", docs.string()}; }
 
     // Engine time up to `gameSeconds` in steps of `step`, pausing briefly so web answers land.

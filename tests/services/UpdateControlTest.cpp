@@ -44,11 +44,8 @@ TEST_F(UpdateControlTest, ANewerVersionByTextOrderShowsThePanel) {
         const char* installed;
         bool shows;
     } cases[] = {
-        {"1.5.2", "1.5.1", true},
-        {"1.5.1", "1.5.1", false},
-        {"1.10", "1.9", false},  // text order, not version order
-        {"1.5.1.1", "1.5.1", true},
-        {"1.5.0", "1.5.1", false},
+        {"1.5.2", "1.5.1", true},   {"1.5.1", "1.5.1", false}, {"1.10", "1.9", false},  // text order, not version order
+        {"1.5.1.1", "1.5.1", true}, {"1.5.0", "1.5.1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.remote) + " vs " + c.installed);

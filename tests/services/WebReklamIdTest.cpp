@@ -42,16 +42,34 @@ protected:
 Json Tuned() {
     return {
         {"ids", Json::array({{{"freq", 4}, {"alias", "only"}, {"andinters", "unit-7"}}})},
-        {"wait", 90}, {"waitfirst", 180}, {"ads_max_prob", 45},
-        {"adnet3_inters_factor", 0.5}, {"adnet3_inters_factor_android", 0.6}, {"adnet3_inters_factor_ios", 0.7},
-        {"tutorial_enabled", false}, {"failtime", 9.5}, {"reset_playerinfosent", true},
-        {"boost", true}, {"boosttime", 900}, {"boostfactor", 2.5},
-        {"extracase", false}, {"extracasecount", 5}, {"extracasetime", 120},
-        {"SocketStatsEnabled", true}, {"SocketStatsUrl", "ws://127.0.0.1:4444/socket.io/?EIO=4&transport=websocket"},
-        {"SocketStatsFreq", 7}, {"ScoreboardReklamBekle", 2.5}, {"tps_button_disabled", false},
-        {"url_stats_api", "https://stats.test/api"}, {"analytics_http_enabled", true}, {"analog_bunny_mult", 0.75},
-        {"maxplayer", 24}, {"controlid", 2}, {"forcecontrol", true},
-        {"JumpForceKolaylastirPuan", 8000}, {"JumpForceKolaylastir", 1.3},
+        {"wait", 90},
+        {"waitfirst", 180},
+        {"ads_max_prob", 45},
+        {"adnet3_inters_factor", 0.5},
+        {"adnet3_inters_factor_android", 0.6},
+        {"adnet3_inters_factor_ios", 0.7},
+        {"tutorial_enabled", false},
+        {"failtime", 9.5},
+        {"reset_playerinfosent", true},
+        {"boost", true},
+        {"boosttime", 900},
+        {"boostfactor", 2.5},
+        {"extracase", false},
+        {"extracasecount", 5},
+        {"extracasetime", 120},
+        {"SocketStatsEnabled", true},
+        {"SocketStatsUrl", "ws://127.0.0.1:4444/socket.io/?EIO=4&transport=websocket"},
+        {"SocketStatsFreq", 7},
+        {"ScoreboardReklamBekle", 2.5},
+        {"tps_button_disabled", false},
+        {"url_stats_api", "https://stats.test/api"},
+        {"analytics_http_enabled", true},
+        {"analog_bunny_mult", 0.75},
+        {"maxplayer", 24},
+        {"controlid", 2},
+        {"forcecontrol", true},
+        {"JumpForceKolaylastirPuan", 8000},
+        {"JumpForceKolaylastir", 1.3},
     };
 }
 
@@ -80,15 +98,21 @@ TEST_F(WebReklamIdTest, EveryKeyLandsWhereItsOwnerReadsIt) {
         {"wait", [] { return G::ReklamWait == 90; }},
         {"waitfirst", [] { return G::ReklamWaitFirst == 180 && G::reklam_sayac == 180; }},
         {"ads_max_prob", [] { return G::AdsMaxProb == 45; }},
-        {"adnet3 factors", [] { return G::AdNet3IntersFactor == 0.5f && G::AdNet3IntersFactorAndroid == 0.6f &&
-                                       G::AdNet3IntersFactorIos == 0.7f; }},
+        {"adnet3 factors",
+         [] {
+             return G::AdNet3IntersFactor == 0.5f && G::AdNet3IntersFactorAndroid == 0.6f &&
+                    G::AdNet3IntersFactorIos == 0.7f;
+         }},
         {"tutorial_enabled", [] { return !TutorialCanvas::tutorial_enabled; }},
         {"failtime", [] { return Network::failtime == 9.5f; }},
         {"reset_playerinfosent", [] { return Network::reset_playerinfosent; }},
         {"boost*", [] { return G::BoostEnabled && G::BoostTime == 900 && G::BoostFactor == 2.5f; }},
         {"extracase*", [] { return !G::ExtraCaseEnabled && G::ExtraCaseCount == 5 && G::ExtraCaseTime == 120; }},
-        {"SocketStats*", [] { return G::SocketStatsEnabled && G::SocketStatsUrl.find(":4444/") != std::string::npos &&
-                                     G::SocketStatsFreq == 7.0f; }},
+        {"SocketStats*",
+         [] {
+             return G::SocketStatsEnabled && G::SocketStatsUrl.find(":4444/") != std::string::npos &&
+                    G::SocketStatsFreq == 7.0f;
+         }},
         {"ScoreboardReklamBekle", [] { return G::ScoreboardReklamBekle == 2.5f; }},
         {"tps_button_disabled", [&] { return tps == false; }},
         {"url_stats_api", [] { return ConfigApi::urlStatsApi() == "https://stats.test/api"; }},
@@ -97,14 +121,22 @@ TEST_F(WebReklamIdTest, EveryKeyLandsWhereItsOwnerReadsIt) {
         {"jsonFetched", [] { return AnalyticsManager::jsonFetched; }},
         {"booster offer", [&] { return boosterOffers == 1; }},
         {"maxplayer", [] { return G::maxplayer == 24; }},
-        {"JumpForceKolaylastir*", [] { return G::JumpForceKolaylastirPuan == 8000 && G::JumpForceKolaylastir == 1.3f; }},
+        {"JumpForceKolaylastir*",
+         [] { return G::JumpForceKolaylastirPuan == 8000 && G::JumpForceKolaylastir == 1.3f; }},
     };
     for (auto& r : rows) EXPECT_TRUE(r.landed()) << r.key;
 
     // The steps' lines, in the steps' order.
-    const char* order[] = {"------", "only freq: 4", "randomReklam: only", "++++ WAIT: 90", "Network.failtime: 9.5",
-                           "Network.reset_playerinfosent: True", "ads_max_prob: 45", "reklamIds.controlid: 2",
-                           "reklamIds.forcecontrol: True", "GameState.JumpForceKolaylastirPuan: 8000",
+    const char* order[] = {"------",
+                           "only freq: 4",
+                           "randomReklam: only",
+                           "++++ WAIT: 90",
+                           "Network.failtime: 9.5",
+                           "Network.reset_playerinfosent: True",
+                           "ads_max_prob: 45",
+                           "reklamIds.controlid: 2",
+                           "reklamIds.forcecontrol: True",
+                           "GameState.JumpForceKolaylastirPuan: 8000",
                            "GameState.JumpForceKolaylastir: 1.3"};
     int last = -1;
     for (const char* line : order) {
@@ -200,10 +232,11 @@ TEST_P(ConfigFailure, KeepsEveryDefaultAndLogsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ConfigFailure,
-    ::testing::Values(
-        FailureCase{"Missing", [](const e2e::Service& s) { return s.HttpBase() + "/nothing-here"; }},
-        FailureCase{"Unreachable", [](const e2e::Service&) { return "http://127.0.0.1:" + std::to_string(e2e::UnusedPort()); }},
-        FailureCase{"Slow", [](const e2e::Service&) { return std::string("silent"); }}),
+    ::testing::Values(FailureCase{"Missing", [](const e2e::Service& s) { return s.HttpBase() + "/nothing-here"; }},
+                      FailureCase{
+                          "Unreachable",
+                          [](const e2e::Service&) { return "http://127.0.0.1:" + std::to_string(e2e::UnusedPort()); }},
+                      FailureCase{"Slow", [](const e2e::Service&) { return std::string("silent"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebReklamIdTest, TheCheckAt10SecondsAppliesADocumentThatWasNotThereAtFirst) {
@@ -267,7 +300,8 @@ TEST(WebReklamIdDraw, TheFirstSetWhoseRunningTotalExceedsTheDraw) {
     engine::Random::Seed(7);
     EXPECT_FALSE(WebReklamId::DrawReklamSet({}));
     EXPECT_FALSE(WebReklamId::DrawReklamSet({set(0, "a"), set(0, "b")})) << "no positive weight, no set";
-    for (int n = 0; n < 50; ++n) EXPECT_EQ(WebReklamId::DrawReklamSet({set(0, "a"), set(3, "b"), set(0, "c")})->alias, "b");
+    for (int n = 0; n < 50; ++n)
+        EXPECT_EQ(WebReklamId::DrawReklamSet({set(0, "a"), set(3, "b"), set(0, "c")})->alias, "b");
     // Weights 1 and 1: the draw 1 is not below the first total, so it takes the second.
     int a = 0, b = 0;
     for (int n = 0; n < 400; ++n) (WebReklamId::DrawReklamSet({set(1, "a"), set(1, "b")})->alias == "a" ? a : b)++;

@@ -132,7 +132,8 @@ TEST(AnalyticsSession, IdIsBase64Of128RandomBitsAndNotTheSeededRandom) {
         std::string id = NewSessionId();
         ASSERT_EQ(id.size(), 24u);
         EXPECT_EQ(id.substr(22), "==");
-        EXPECT_EQ(id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="), std::string::npos);
+        EXPECT_EQ(id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+                  std::string::npos);
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 8u);

@@ -82,7 +82,8 @@ private:
                 std::lock_guard lock(mu_);
                 requests_.push_back(r);
             }
-            std::string out = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: " + std::to_string(reply_.size()) +
+            std::string out = "HTTP/1.1 " + std::to_string(status_) +
+                              " X\r\nContent-Length: " + std::to_string(reply_.size()) +
                               "\r\nConnection: close\r\n\r\n" + reply_;
             send(c, out.data(), out.size(), MSG_NOSIGNAL);
             close(c);
@@ -137,7 +138,8 @@ TEST_F(LogzTest, StartRecordIsPutWithTheTokenInTheQueryOnly) {
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_EQ(reqs[0].line, "PUT /listener?token=" + kToken + "&type=stats HTTP/1.1");
     auto body = engine::Json::parse(reqs[0].body);
-    EXPECT_EQ(body, (engine::Json{{"testdata", 100}, {"message", "logz io game started!"}, {"statname", "game-started"}}));
+    EXPECT_EQ(body,
+              (engine::Json{{"testdata", 100}, {"message", "logz io game started!"}, {"statname", "game-started"}}));
     EXPECT_EQ(reqs[0].head.find(kToken, reqs[0].line.size()), std::string::npos) << "the token is in no header";
     EXPECT_EQ(reqs[0].body.find(kToken), std::string::npos);
     EXPECT_TRUE(engine::Log::Contains("Logz started url: " + server.Url()));
@@ -160,7 +162,8 @@ TEST_F(LogzTest, MessageDefaultsToTheStatNameAndTheCallbackGetsTheReply) {
     EXPECT_EQ(got, "accepted");
     auto reqs = server.Requests();
     ASSERT_FALSE(reqs.empty());
-    EXPECT_EQ(engine::Json::parse(reqs.back().body), (engine::Json{{"score", 5}, {"statname", "run"}, {"message", "run"}}));
+    EXPECT_EQ(engine::Json::parse(reqs.back().body),
+              (engine::Json{{"score", 5}, {"statname", "run"}, {"message", "run"}}));
 }
 
 TEST_F(LogzTest, AnErrorThatEchoesTheAddressIsLoggedWithoutTheToken) {

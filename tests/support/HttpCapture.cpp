@@ -14,13 +14,14 @@ namespace e2e {
 
 namespace {
 
-constexpr int kPollMs = 20;           // how often the server looks at its stop flag
+constexpr int kPollMs = 20;  // how often the server looks at its stop flag
 constexpr size_t kMaxRequest = 8u << 20;
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 

@@ -18,7 +18,7 @@ class HttpCapture {
 public:
     struct Request {
         std::string method;
-        std::string path;  // as sent, with the query
+        std::string path;                                          // as sent, with the query
         std::vector<std::pair<std::string, std::string>> headers;  // in order, names as sent
         std::string body;
         // The value of the first header of that name (any case); "" when none.

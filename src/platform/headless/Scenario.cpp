@@ -153,8 +153,8 @@ std::string CheckScenarioFps(double v) {
 bool ParseScenario(const Json& doc, const ScenarioVocabulary& vocab, Scenario& out, std::string& error) {
     try {
         if (!doc.is_object()) Fail("scenario: must be a JSON object");
-        OnlyKeys(doc, "", {"prefs", "state", "scene", "settings", "fps", "seconds", "seed", "actions", "trace",
-                        "realtime"});
+        OnlyKeys(doc, "",
+                 {"prefs", "state", "scene", "settings", "fps", "seconds", "seed", "actions", "trace", "realtime"});
         for (const char* k : {"prefs", "state", "settings"}) {
             if (!doc.contains(k)) continue;
             if (!doc[k].is_object()) Fail(std::string(k) + ": must be an object");

@@ -92,7 +92,6 @@ std::vector<PreferenceEntry> PreferenceStore::WrittenEntries() const {
     return out;  // written_ is ordered by key, then kind
 }
 
-
 // --- Transactions ------------------------------------------------------------------------------
 
 bool PreferenceStore::DoBegin(std::string&) {
@@ -155,9 +154,7 @@ void PreferenceStore::Rollback() {
 
 PreferenceTransaction::PreferenceTransaction() : PreferenceTransaction(Preferences::Store()) {}
 
-PreferenceTransaction::PreferenceTransaction(PreferenceStore& store) : store_(store) {
-    open_ = store_.Begin(error_);
-}
+PreferenceTransaction::PreferenceTransaction(PreferenceStore& store) : store_(store) { open_ = store_.Begin(error_); }
 
 PreferenceTransaction::~PreferenceTransaction() {
     if (!open_) return;

@@ -110,8 +110,8 @@ private:
     WrittenSet written_;
     bool inTransaction_ = false;
     std::string txFailure_;
-    WrittenSet writtenBefore_;                    // restored on rollback
-    std::vector<PreferenceEntry> snapshot_;       // the default hooks' copy
+    WrittenSet writtenBefore_;               // restored on rollback
+    std::vector<PreferenceEntry> snapshot_;  // the default hooks' copy
 };
 
 // All or nothing over a store: the writes made while it is open reach the store together at

@@ -147,7 +147,7 @@ struct SqlitePreferenceStore::Impl {
     // and later statements would commit one by one) until the rollback. Other modes: a copy of
     // the session's values to put back.
     bool inTx = false;
-    std::string txError;  // the first write of the transaction that failed
+    std::string txError;                                   // the first write of the transaction that failed
     std::vector<std::pair<std::string, PrefKind>> txKept;  // damaged cells kept inside it
     std::optional<MemoryPreferenceStore> memoryBefore;
     PendingChanges sessionBefore;
