@@ -137,6 +137,22 @@ TEST_F(DeviceTest, AccountSecretFollowsTheAccountTheMachineAndTheSetting) {
     }
 }
 
+TEST_F(DeviceTest, WithoutAnAccountIdEachMachineSignsInAsItsOwnLocalAccount) {
+    Set("player.id", "");
+    auto idOn = [&](const std::string& path) {
+        DesktopSignIn s(path);
+        s.Authenticate(nullptr);
+        MainThreadQueue::Drain();
+        return s.UserId();
+    };
+    const std::string a = idOn(dir.File("ma", "4c4c4544004a3510804cb4c04f4e4d32"));
+    EXPECT_EQ(a.rfind("local-", 0), 0u) << a;
+    EXPECT_EQ(a.size(), 22u);
+    EXPECT_EQ(idOn(dir.File("ma2", "4c4c4544004a3510804cb4c04f4e4d32")), a) << "stable on one machine";
+    EXPECT_NE(idOn(dir.File("mb", "another machine")), a) << "two machines never share one account";
+    EXPECT_EQ(idOn((dir.path / "none").string()), "") << "no machine id: the sign-in fails";
+}
+
 TEST_F(DeviceTest, DesktopDescribesItselfAndFollowsItsSettings) {
     DesktopDeviceInfo d({"2.0.1", "com.zelto.bhop", "Zelto"}, dir.File("m", "abc"));
     EXPECT_EQ(d.PlatformName(), "Linux");

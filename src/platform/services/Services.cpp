@@ -51,7 +51,8 @@ void Services::UseAnalytics(std::unique_ptr<IAnalyticsSink> s) { R().analytics =
 void Services::UseConsent(std::unique_ptr<IConsent> s) { R().consent = std::move(s); }
 
 void Services::DeclareSettings() {
-    Settings::Declare("player.id", "local-player", "local platform account id (desktop sign-in)");
+    Settings::Declare("player.id", "",
+                      "local platform account id (desktop sign-in; empty: this machine's own, from the machine id)");
     Settings::Declare("player.name", "Player", "local platform account name (desktop sign-in)");
     Settings::Declare("player.signInFails", false, "make the desktop platform sign-in fail");
     Settings::Declare("player.secret", "",

@@ -8,11 +8,18 @@ namespace engine {
 
 void DesktopSignIn::Authenticate(std::function<void(bool)> done) {
     const bool fails = Settings::GetBool("player.signInFails", false);
-    std::string id = Settings::GetString("player.id", "local-player");
+    std::string id = Settings::GetString("player.id", "");
+    // No account named: this machine's own, so two machines never share one save document.
+    if (id.empty()) {
+        auto machine = ReadMachineSecret(machineIdPath_);
+        id = machine ? "local-" + Sha256Hex("zelto-local-account:" + *machine).substr(0, 16) : "";
+    }
     std::string name = Settings::GetString("player.name", "Player");
     life_.Post([this, fails, id, name, done] {
         bool ok = !fails && !id.empty();
-        if (!ok) Log::Warning(fails ? "sign-in: refused (player.signInFails is set)" : "sign-in: no player.id set");
+        if (!ok)
+            Log::Warning(fails ? "sign-in: refused (player.signInFails is set)"
+                               : "sign-in: no player.id set and no machine id to make one");
         signedIn_ = ok;
         id_ = ok ? id : std::string();
         name_ = ok ? name : std::string();
