@@ -256,6 +256,14 @@ TEST_F(LevelParts, StartBoxesPickTheNearestAndReportRemoteRespawns) {
     EXPECT_EQ(any->baslangiclar.size(), 3u);
     EXPECT_EQ(LogCount("BaslangicKutu: Start"), 9) << "every box logs every distance";
 
+    // Start0 and Start2 lie at exactly the same distance from here (Start1 farther): the first wins.
+    playerObject().transform().position({0, 0.5f, -1000});
+    any->EnYakiniSec();
+    EXPECT_EQ(any->baslangicKutu->name(), "Start0") << "the first of equal distances";
+    playerObject().transform().position({0, 0.5f, 0.5f});
+    any->EnYakiniSec();
+    ASSERT_EQ(any->baslangicKutu->name(), "Start1");
+
     auto remote = [](const std::string& name, Vector3 at) {
         GameObject* r = GameObject::Create(name);
         r->transform().position(at);
