@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModesFixture.h"
+#include "movement/ControlTypesManager.h"
 #include "movement/ButonManager.h"
 #include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
@@ -108,7 +109,14 @@ TEST_F(TutorialTest, FirstFrameHidesThePanelsAndStartsOnTheFirstSection) {
 TEST_F(TutorialTest, CheckpointFreezesThePlayerAndPlaysItsSectionVideoOnce) {
     RegisterTutorial();
     EnterGame();
+    ASSERT_TRUE(zelto::ControlTypesManager::i);
+    GameObject* jump = GameObject::Create("JumpButton");
+    zelto::ControlTypesManager::i->joystick_jump = jump;
+    zelto::Prefs::ControlType(zelto::ControlTypes::Analog);  // a scheme with a jump button
+    zelto::ControlTypesManager::i->Reload();
+    ASSERT_TRUE(jump->activeSelf());
     Touch("Checkpoint1");
+    EXPECT_FALSE(jump->activeSelf()) << "the control layouts are hidden while the video shows";
     EXPECT_EQ(tut().idxTutorial, 1);
     EXPECT_TRUE(body().isKinematic());
     EXPECT_TRUE(On("VideoPanel"));
@@ -126,6 +134,7 @@ TEST_F(TutorialTest, CheckpointFreezesThePlayerAndPlaysItsSectionVideoOnce) {
     EXPECT_FALSE(On("VideoPanel"));
     EXPECT_FALSE(video().isPlaying());
     EXPECT_FALSE(body().isKinematic()) << "closing the video releases the player";
+    EXPECT_TRUE(jump->activeSelf()) << "and reloads the control layout";
 }
 
 TEST_F(TutorialTest, PhysicalContactWithACheckpointOpensItsSection) {
@@ -144,8 +153,10 @@ TEST_F(TutorialTest, FallRespawnsAtTheCurrentSectionAndReArmsItsCheckpoint) {
     Touch("Checkpoint2");
     UI::ClickByHandler("OnBtnCloseClicked");
     player().transform().position({70, -40, 0});
+    ASSERT_TRUE(SceneManager::SetActiveScene(SceneManager::GetSceneByName("game2")));
 
     Fall();
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "gameTutorial") << "the map's scene is active again";
     EXPECT_TRUE(NearStart("Section2")) << "a fall during section 2 respawns at its start";
     EXPECT_FALSE(TutorialCollusion::LastTrigger);
     TryAgain();
@@ -208,6 +219,16 @@ TEST_F(TutorialTest, CheckpointWithoutVideoOrStartPointLeavesThePlayerFree) {
     EXPECT_EQ(tut().idxTutorial, 0);
     Fall();
     EXPECT_TRUE(NearStart("Section0"));
+}
+
+TEST_F(TutorialTest, WithoutTheSessionManagerNoRunStartsAndTheWiringErrorIsLogged) {
+    RegisterTutorial();
+    SceneManager::Register("base", [](Scene&) { GameObject::Create("Nothing"); });
+    ASSERT_NE(SceneManager::LoadSceneImmediate("base"), nullptr);
+    ASSERT_NE(SceneManager::LoadSceneImmediate("gameTutorial", LoadSceneMode::Additive), nullptr);
+    Frames(3);
+    EXPECT_TRUE(Logged("GamaManagerParkour couldn't find global GameManager"));
+    EXPECT_FALSE(GameState::gameStarted);
 }
 
 TEST_F(TutorialTest, LevelEndEndsTheRunOnTheScoreboard) {
