@@ -133,6 +133,8 @@ TEST_F(TutorialTest, CheckpointFreezesThePlayerAndPlaysItsSectionVideoOnce) {
     EXPECT_TRUE(Logged("OnBtnCloseClicked"));
     EXPECT_FALSE(On("VideoPanel"));
     EXPECT_FALSE(video().isPlaying());
+    EXPECT_EQ(video().time(), 0.0) << "stopped, not paused by its hidden panel";
+    EXPECT_FALSE(video().isPrepared());
     EXPECT_FALSE(body().isKinematic()) << "closing the video releases the player";
     EXPECT_TRUE(jump->activeSelf()) << "and reloads the control layout";
 }
@@ -310,5 +312,26 @@ TEST_F(TutorialTest, HintManagerFinishesTheHintsAndTheSettingBringsThemBack) {
     Frames(1);
     EXPECT_FALSE(zelto::GameManager::Links().hintsFinished) << "gone with its scene";
 }
+
+// The hint manager's first frame shows the stick wheel and the jump button and hides the 180 control.
+TEST_F(TutorialTest, HintManagerShowsTheStickAndJumpControls) {
+    RegisterTutorial();
+    EnterGame();
+    ASSERT_TRUE(zelto::ControlTypesManager::i);
+    auto& controls = *zelto::ControlTypesManager::i;
+    controls.joystick_leftWheel = GameObject::Create("Wheel");
+    controls.joystick_jump = GameObject::Create("Jump");
+    controls.joystick_180 = GameObject::Create("Turn180");
+    controls.joystick_leftWheel->SetActive(false);
+    controls.joystick_jump->SetActive(false);
+    GameObject::Create("LateHints")->AddComponent<zelto::TutorialHintManager>();
+    Frames(1);
+    EXPECT_TRUE(controls.joystick_leftWheel->activeSelf());
+    EXPECT_TRUE(controls.joystick_jump->activeSelf());
+    EXPECT_FALSE(controls.joystick_180->activeSelf());
+}
+
+// ctest runs every test in a process of its own: this reads the value the process starts with.
+TEST(TutorialOffer, EnabledAtProcessStart) { EXPECT_TRUE(zelto::TutorialCanvas::tutorial_enabled); }
 
 }  // namespace modestest
