@@ -139,6 +139,19 @@ TEST_F(TutorialTest, CheckpointFreezesThePlayerAndPlaysItsSectionVideoOnce) {
     EXPECT_TRUE(jump->activeSelf()) << "and reloads the control layout";
 }
 
+// The close button stops the video itself: a player placed outside the panel keeps playing otherwise.
+TEST_F(TutorialTest, CloseStopsAVideoPlayedOutsideThePanel) {
+    RegisterTutorial();
+    EnterGame();
+    Find("Video")->transform().SetParent(nullptr);
+    Touch("Checkpoint1");
+    Frames(2);
+    ASSERT_TRUE(video().isPlaying());
+    ASSERT_TRUE(UI::ClickByHandler("OnBtnCloseClicked"));
+    EXPECT_FALSE(video().isPlaying());
+    EXPECT_EQ(video().time(), 0.0);
+}
+
 TEST_F(TutorialTest, PhysicalContactWithACheckpointOpensItsSection) {
     RegisterTutorial();
     EnterGame();
