@@ -145,6 +145,51 @@ TEST_F(InventoryPanelTest, SellingCreditsResetsTheEquippedKindAndRebuilds) {
     EXPECT_EQ(m.hucreler.size(), 6u);
 }
 
+// Selling a cape or an effect puts that kind back on index 0 at position 0; the others stay.
+TEST_F(InventoryPanelTest, SellingACapeOrAnEffectResetsThatKind) {
+    InventoryHelpers::Coin(0);
+    InventoryManager& m = Open("2002,3001");
+    // 1000, 2002, 3001, 2000, 3000, 0, 1
+    InventoryHelpers::aktifCape(2);
+    InventoryHelpers::aktifCapeSiraIdx(1);
+    InventoryHelpers::aktifPlayerEffect(1);
+    InventoryHelpers::aktifPlayerEffectSiraIdx(2);
+    m.panel->SetActive(true);
+    InventoryItem& effect = Cell(2);
+    ASSERT_EQ(effect.tip, KutuItemTipi::PlayerEffect);
+    ASSERT_TRUE(effect.btnSat.Get(effect)->Click());
+    EXPECT_EQ(InventoryHelpers::Coin(), 1000) << "2001 / 2";
+    EXPECT_EQ(InventoryHelpers::aktifPlayerEffect(), 0);
+    EXPECT_EQ(InventoryHelpers::aktifPlayerEffectSiraIdx(), 0);
+    EXPECT_EQ(InventoryHelpers::aktifCape(), 2);
+    EXPECT_EQ(InventoryHelpers::aktifCapeSiraIdx(), 1);
+    InventoryItem& cape = Cell(1);
+    ASSERT_EQ(cape.tip, KutuItemTipi::Cape);
+    ASSERT_TRUE(cape.btnSat.Get(cape)->Click());
+    EXPECT_EQ(InventoryHelpers::Coin(), 1000 + 750);
+    EXPECT_EQ(InventoryHelpers::aktifCape(), 0);
+    EXPECT_EQ(InventoryHelpers::aktifCapeSiraIdx(), 0);
+}
+
+// Whichever screen opens first makes its catalogue the shared one, and the list is normalised by it.
+TEST_F(InventoryPanelTest, OpeningSharesThePanelsCatalogue) {
+    InventoryHelpers::ItemBilgi = nullptr;
+    Open("5,2001");
+    EXPECT_EQ(InventoryHelpers::ItemBilgi.get(), manager->itemBilgi.get());
+    EXPECT_EQ(store().GetString("inventory"), "1000,2000,3000,0,1,5");
+}
+
+// An identifier the catalogue does not hold gets no cell, even in a list nobody normalised.
+TEST_F(InventoryPanelTest, EntriesOutsideTheCatalogueGetNoCell) {
+    InventoryManager& m = Open("5");
+    zelto::CachedPrefs::SetString(zelto::PString::inventory, "1000,49,5,1003,2003,3002");
+    m.Reload();
+    ASSERT_EQ(m.hucreler.size(), 2u);
+    EXPECT_EQ(Cell(0).siraIdx, 0);
+    EXPECT_EQ(Cell(1).siraIdx, 2) << "positions are the list's";
+    EXPECT_EQ(m.txtItemSayisi->text(), "items: 6");
+}
+
 TEST_F(InventoryPanelTest, InspectShowsTheItemAndItsFullPrice) {
     Open("48,1002");
     // 1000, 1002, 2000, 3000, 0, 1, 48

@@ -77,6 +77,9 @@ TEST_F(InventoryTest, AddingAppendsThenNormalises) {
     InventoryHelpers::InventoryEkle(1002);
     InventoryHelpers::InventoryEkle(5);
     EXPECT_EQ(Stored(), "1000,1002,2000,3000,0,1,5,5");
+    InventoryHelpers::InventoryEkle(2);  // at the end of its group, after the copies of 5
+    InventoryHelpers::InventoryEkle(3001);
+    EXPECT_EQ(Stored(), "1000,1002,3001,2000,3000,0,1,5,5,2");
 }
 
 TEST_F(InventoryTest, DamagedTextIsReadPastItsBadEntryAndKeptUntilReplaced) {

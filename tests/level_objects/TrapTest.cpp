@@ -132,6 +132,15 @@ TEST_F(TrapTest, OfflineATriggerWarnsAndNothingFires) {
     EXPECT_TRUE(sawButton->aktiflesetirmeKoruma);
 }
 
+// The room client present but its connection down: still nothing is sent.
+TEST_F(TrapTest, DisconnectedRoomSendsNothing) {
+    Online();
+    zelto::LevelLinks().roomConnected = [] { return false; };
+    Touch(sawButton);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(LogCount("TrapTrigger Network Sorunu, Trap aktifleştirilmiyor"), 1);
+}
+
 TEST_F(TrapTest, OnlineTheTrapPlaysWhenTheRoomRelaysIt) {
     Online();
     Touch(sawButton);

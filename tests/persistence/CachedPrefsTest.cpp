@@ -75,6 +75,26 @@ TEST_F(CachedPrefsTest, BooleanTextForms) {
     EXPECT_EQ(store().GetString("b"), "True");
 }
 
+// A write puts the value into the cache of its type as well as the store, so it is read back even
+// over an earlier read that cached the old value (and without asking the store again).
+TEST_F(CachedPrefsTest, AWriteReplacesTheCachedValueOfItsType) {
+    EXPECT_EQ(CachedPrefs::GetIntDyna("k_int", 1), 1);
+    EXPECT_EQ(CachedPrefs::GetFloatDyna("k_float", 1.5f), 1.5f);
+    EXPECT_EQ(CachedPrefs::GetStringDyna("k_str", "a"), "a");
+    EXPECT_FALSE(CachedPrefs::GetBoolDyna("k_bool", false));
+    CachedPrefs::SetIntDyna("k_int", 2);
+    CachedPrefs::SetFloatDyna("k_float", 2.5f);
+    CachedPrefs::SetStringDyna("k_str", "b");
+    CachedPrefs::SetBoolDyna("k_bool", true);
+    store().DeleteAll();  // behind the cache's back: what follows comes from the cache
+    EXPECT_EQ(CachedPrefs::GetIntDyna("k_int", 1), 2);
+    EXPECT_EQ(CachedPrefs::GetFloatDyna("k_float", 1.5f), 2.5f);
+    EXPECT_EQ(CachedPrefs::GetStringDyna("k_str", "a"), "b");
+    EXPECT_TRUE(CachedPrefs::GetBoolDyna("k_bool", false));
+    CachedPrefs::SetBoolDyna("k_bool", false);
+    EXPECT_FALSE(CachedPrefs::GetBoolDyna("k_bool", true));
+}
+
 TEST_F(CachedPrefsTest, BooleanAndTextOfOneKeyStayInStep) {
     EXPECT_FALSE(CachedPrefs::GetBoolDyna("voted", false));
     EXPECT_EQ(CachedPrefs::GetStringDyna("voted", ""), "");

@@ -117,6 +117,8 @@ TEST(MapIsimInfo, ReadsRoomNamesBack) {
         {"", false},
         {"Casual-" + Casual().at(4), false},  // no level part
         {"Casual-" + Casual().at(4) + "-Hard", false},
+        {"Casual-" + Casual().at(4) + "-Easy-Normal", false},  // split at the first "-": level Easy-Normal
+        {"Casual--Normal", true, OyunMode::Casual, "gameCasualCompetitive", -1, OyunSeviye::Normal},  // no map word
         {"Parkour-Nowhere", false},
         {"Parkour-37", false},
         {"parkour-Edge", false},  // the mode word is compared exactly

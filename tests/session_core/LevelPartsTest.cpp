@@ -256,6 +256,14 @@ TEST_F(LevelParts, StartBoxesPickTheNearestAndReportRemoteRespawns) {
     EXPECT_EQ(any->baslangiclar.size(), 3u);
     EXPECT_EQ(LogCount("BaslangicKutu: Start"), 9) << "every box logs every distance";
 
+    // Start0 and Start2 lie at exactly the same distance from here (Start1 farther): the first wins.
+    playerObject().transform().position({0, 0.5f, -1000});
+    any->EnYakiniSec();
+    EXPECT_EQ(any->baslangicKutu->name(), "Start0") << "the first of equal distances";
+    playerObject().transform().position({0, 0.5f, 0.5f});
+    any->EnYakiniSec();
+    ASSERT_EQ(any->baslangicKutu->name(), "Start1");
+
     auto remote = [](const std::string& name, Vector3 at) {
         GameObject* r = GameObject::Create(name);
         r->transform().position(at);
@@ -303,7 +311,8 @@ TEST_F(LevelParts, WallOpensAfterItsCountdown) {
 TEST_F(LevelParts, PlatformsCarryThePlayerAndKnowEachOtherByName) {
     MapSpec m;
     m.extra = [] {
-        const std::pair<const char*, Vector3> platforms[] = {{"Lift", {10, 1, 10}}, {"Other", {-10, 1, 10}}, {"Lift", {10, 1, 30}}};
+        const std::pair<const char*, Vector3> platforms[] = {
+            {"Lift", {10, 1, 10}}, {"Other", {-10, 1, 10}}, {"Lift", {10, 1, 30}}, {"-", {30, 1, 30}}};
         for (auto [name, at] : platforms) {
             GameObject* p = GameObject::Create(name);
             p->transform().position(at);
@@ -316,11 +325,11 @@ TEST_F(LevelParts, PlatformsCarryThePlayerAndKnowEachOtherByName) {
     RegisterMap("gameHighline", m);
     EnterGame();
     ASSERT_TRUE(zelto::PlatformCatcher::i);
-    EXPECT_EQ(zelto::PlatformCatcher::i->platforms_keys, (std::vector<std::string>{"Lift", "Other"}));
+    EXPECT_EQ(zelto::PlatformCatcher::i->platforms_keys, (std::vector<std::string>{"-", "Lift", "Other"}));
     GameObject* lift = zelto::PlatformCatcher::Platform("Lift");
     ASSERT_NE(lift, nullptr);
     EXPECT_FLOAT_EQ(lift->transform().position().z, 30.0f) << "the later of two same-named platforms";
-    EXPECT_EQ(zelto::PlatformCatcher::Platform("-"), nullptr);
+    EXPECT_EQ(zelto::PlatformCatcher::Platform("-"), nullptr) << "\"-\" names no platform, even one called so";
     EXPECT_EQ(zelto::PlatformCatcher::Platform("Nope"), nullptr);
 
     body().isKinematic(true);

@@ -19,6 +19,7 @@
 #include "level/DeathControlPanel.h"
 #include "level/LevelSonu.h"
 #include "level/ScoreCollision.h"
+#include "level/ScoreManager.h"
 #include "level/TimeManager.h"
 #include "platform/physics/Physics.h"
 #include "session/GameManager.h"
@@ -241,6 +242,42 @@ TEST_F(SessionRules, CompletionAloneEndsTheRun) {
     EXPECT_FALSE(Input::cursorLocked()) << "step 9";
     Seconds(1.0f);
     EXPECT_EQ(gm().m_TimeManager->Seconds(), 2) << "the stopped timer keeps the run's length";
+}
+
+// Both run ends add the run's unsaved score to the lifetime total (d = score - KaydedilenPuan,
+// added when d > 0), however the score came about: the score boxes' rank check is not the only
+// writer of the score holder. Counted once: the end that follows finds nothing unsaved.
+TEST_F(SessionRules, RunEndsAddTheUnsavedScoreToTheLifetimeTotalOnce) {
+    struct Case {
+        const char* end;
+        bool completion;
+        int saved;     // KaydedilenPuan before the end
+        int expected;  // toplam_puan after it (100 before)
+    } cases[] = {
+        {"fall", false, 0, 140},
+        {"fall, part saved", false, 15, 125},
+        {"fall, all saved", false, 40, 100},
+        {"completion", true, 0, 140},
+        {"completion, part saved", true, 15, 125},
+        {"completion, more saved than scored", true, 60, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        RegisterMap("gameHighline", MapSpec{});
+        EnterGame();
+        mode().completionEndsLikeFall = false;
+        CachedPrefs::SetInt(PInt::toplam_puan, 100);
+        gm().m_ScoreManager->Score(40);  // written past the score boxes
+        zelto::LevelSonu::KaydedilenPuan = c.saved;
+        if (c.completion) gm().Olay_LevelTamamlandi(nullptr, {});
+        else gm().Olay_OyuncuDustu(nullptr, {});
+        EXPECT_EQ(CachedPrefs::GetInt(PInt::toplam_puan), c.expected);
+        EXPECT_EQ(zelto::LevelSonu::KaydedilenPuan, c.expected > 100 ? 40 : c.saved);
+        gm().Olay_OyuncuDustu(nullptr, {});
+        EXPECT_EQ(CachedPrefs::GetInt(PInt::toplam_puan), c.expected) << "each point counted once";
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace sessiontest

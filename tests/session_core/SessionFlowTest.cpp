@@ -6,6 +6,7 @@
 
 #include "level/DeathControlPanel.h"
 #include "level/LevelSonu.h"
+#include "level/PlayerDownControl.h"
 #include "level/TimeManager.h"
 #include "movement/InputManager.h"
 #include "movement/RigidbodyFirstPersonController.h"
@@ -244,6 +245,29 @@ TEST_F(SessionFlow, StandingExactlyAtTheResetHeightIsNoFall) {
     playerObject().transform().position({0, -5.01f, 0});
     Seconds(1.1f);
     EXPECT_EQ(mode().Count("Olay_OyuncuDustu"), 1);
+}
+
+// The height is checked the moment the check starts and then once a second; every fall it finds
+// also clears the controller's 180 flag.
+TEST_F(SessionFlow, TheFallHeightIsCheckedAtOnceThenEverySecond) {
+    RegisterMap("gameHighline");
+    EnterGame();
+    body().isKinematic(true);
+    auto* controller = GameState::playerRigidBody.get();
+    ASSERT_NE(controller, nullptr);
+    controller->active180 = true;
+    GameObject* probe = GameObject::Create("Probe");
+    probe->transform().position({0, -20, 0});
+    probe->AddComponent<zelto::PlayerDownControl>();
+    Frames(2);
+    EXPECT_EQ(mode().Count("Olay_OyuncuDustu"), 1) << "the first check at once";
+    EXPECT_FALSE(controller->active180);
+    Seconds(0.8f);
+    EXPECT_EQ(mode().Count("Olay_OyuncuDustu"), 1);
+    Seconds(0.3f);
+    EXPECT_EQ(mode().Count("Olay_OyuncuDustu"), 2);
+    Seconds(1.0f);
+    EXPECT_EQ(mode().Count("Olay_OyuncuDustu"), 3);
 }
 
 TEST_F(SessionFlow, BoosterCaseEarnedByPlayTime) {

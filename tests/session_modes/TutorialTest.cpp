@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModesFixture.h"
+#include "movement/ControlTypesManager.h"
 #include "movement/ButonManager.h"
 #include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
@@ -108,7 +109,14 @@ TEST_F(TutorialTest, FirstFrameHidesThePanelsAndStartsOnTheFirstSection) {
 TEST_F(TutorialTest, CheckpointFreezesThePlayerAndPlaysItsSectionVideoOnce) {
     RegisterTutorial();
     EnterGame();
+    ASSERT_TRUE(zelto::ControlTypesManager::i);
+    GameObject* jump = GameObject::Create("JumpButton");
+    zelto::ControlTypesManager::i->joystick_jump = jump;
+    zelto::Prefs::ControlType(zelto::ControlTypes::Analog);  // a scheme with a jump button
+    zelto::ControlTypesManager::i->Reload();
+    ASSERT_TRUE(jump->activeSelf());
     Touch("Checkpoint1");
+    EXPECT_FALSE(jump->activeSelf()) << "the control layouts are hidden while the video shows";
     EXPECT_EQ(tut().idxTutorial, 1);
     EXPECT_TRUE(body().isKinematic());
     EXPECT_TRUE(On("VideoPanel"));
@@ -125,7 +133,23 @@ TEST_F(TutorialTest, CheckpointFreezesThePlayerAndPlaysItsSectionVideoOnce) {
     EXPECT_TRUE(Logged("OnBtnCloseClicked"));
     EXPECT_FALSE(On("VideoPanel"));
     EXPECT_FALSE(video().isPlaying());
+    EXPECT_EQ(video().time(), 0.0) << "stopped, not paused by its hidden panel";
+    EXPECT_FALSE(video().isPrepared());
     EXPECT_FALSE(body().isKinematic()) << "closing the video releases the player";
+    EXPECT_TRUE(jump->activeSelf()) << "and reloads the control layout";
+}
+
+// The close button stops the video itself: a player placed outside the panel keeps playing otherwise.
+TEST_F(TutorialTest, CloseStopsAVideoPlayedOutsideThePanel) {
+    RegisterTutorial();
+    EnterGame();
+    Find("Video")->transform().SetParent(nullptr);
+    Touch("Checkpoint1");
+    Frames(2);
+    ASSERT_TRUE(video().isPlaying());
+    ASSERT_TRUE(UI::ClickByHandler("OnBtnCloseClicked"));
+    EXPECT_FALSE(video().isPlaying());
+    EXPECT_EQ(video().time(), 0.0);
 }
 
 TEST_F(TutorialTest, PhysicalContactWithACheckpointOpensItsSection) {
@@ -144,8 +168,10 @@ TEST_F(TutorialTest, FallRespawnsAtTheCurrentSectionAndReArmsItsCheckpoint) {
     Touch("Checkpoint2");
     UI::ClickByHandler("OnBtnCloseClicked");
     player().transform().position({70, -40, 0});
+    ASSERT_TRUE(SceneManager::SetActiveScene(SceneManager::GetSceneByName("game2")));
 
     Fall();
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "gameTutorial") << "the map's scene is active again";
     EXPECT_TRUE(NearStart("Section2")) << "a fall during section 2 respawns at its start";
     EXPECT_FALSE(TutorialCollusion::LastTrigger);
     TryAgain();
@@ -208,6 +234,16 @@ TEST_F(TutorialTest, CheckpointWithoutVideoOrStartPointLeavesThePlayerFree) {
     EXPECT_EQ(tut().idxTutorial, 0);
     Fall();
     EXPECT_TRUE(NearStart("Section0"));
+}
+
+TEST_F(TutorialTest, WithoutTheSessionManagerNoRunStartsAndTheWiringErrorIsLogged) {
+    RegisterTutorial();
+    SceneManager::Register("base", [](Scene&) { GameObject::Create("Nothing"); });
+    ASSERT_NE(SceneManager::LoadSceneImmediate("base"), nullptr);
+    ASSERT_NE(SceneManager::LoadSceneImmediate("gameTutorial", LoadSceneMode::Additive), nullptr);
+    Frames(3);
+    EXPECT_TRUE(Logged("GamaManagerParkour couldn't find global GameManager"));
+    EXPECT_FALSE(GameState::gameStarted);
 }
 
 TEST_F(TutorialTest, LevelEndEndsTheRunOnTheScoreboard) {
@@ -289,5 +325,26 @@ TEST_F(TutorialTest, HintManagerFinishesTheHintsAndTheSettingBringsThemBack) {
     Frames(1);
     EXPECT_FALSE(zelto::GameManager::Links().hintsFinished) << "gone with its scene";
 }
+
+// The hint manager's first frame shows the stick wheel and the jump button and hides the 180 control.
+TEST_F(TutorialTest, HintManagerShowsTheStickAndJumpControls) {
+    RegisterTutorial();
+    EnterGame();
+    ASSERT_TRUE(zelto::ControlTypesManager::i);
+    auto& controls = *zelto::ControlTypesManager::i;
+    controls.joystick_leftWheel = GameObject::Create("Wheel");
+    controls.joystick_jump = GameObject::Create("Jump");
+    controls.joystick_180 = GameObject::Create("Turn180");
+    controls.joystick_leftWheel->SetActive(false);
+    controls.joystick_jump->SetActive(false);
+    GameObject::Create("LateHints")->AddComponent<zelto::TutorialHintManager>();
+    Frames(1);
+    EXPECT_TRUE(controls.joystick_leftWheel->activeSelf());
+    EXPECT_TRUE(controls.joystick_jump->activeSelf());
+    EXPECT_FALSE(controls.joystick_180->activeSelf());
+}
+
+// ctest runs every test in a process of its own: this reads the value the process starts with.
+TEST(TutorialOffer, EnabledAtProcessStart) { EXPECT_TRUE(zelto::TutorialCanvas::tutorial_enabled); }
 
 }  // namespace modestest
