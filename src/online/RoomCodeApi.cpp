@@ -140,6 +140,10 @@ void InviteApiManager::GetRoom(const std::string& code, GetRoomComplete callback
         auto result = ReadRoom(r.body(), why);
         if (!result) {
             Log::Error("routimeGetRoom answer refused: " + why);
+            // The player is waiting on the pad: say so instead of "CONNECTING..." for ever.
+            GetRoomResult refused;
+            refused.error = kInvalidAnswer;
+            if (callback) callback(refused);
             return;
         }
         resGetRoom = *result;

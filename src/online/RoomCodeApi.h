@@ -32,13 +32,15 @@ public:
     using GetRoomComplete = std::function<void(const GetRoomResult&)>;
     static constexpr double kTimeout = 10.0;
     static constexpr size_t kMaxBodyBytes = 16u << 10;
+    // The error GetRoom's callback gets for an answer of the wrong form.
+    static constexpr const char* kInvalidAnswer = "invalid-answer-from-service";
 
     // The last answers taken.
     static inline GetCodeResult resGetCode;
     static inline GetRoomResult resGetRoom;
 
-    // One request each; the callback is not called on a network or HTTP error, nor for an answer
-    // of the wrong form (both logged).
+    // One request each; the callback is not called on a network or HTTP error (logged). An answer
+    // of the wrong form is logged; GetCode then calls nobody, GetRoom passes kInvalidAnswer.
     static void GetCode(const std::string& server, const std::string& room, GetCodeComplete callback);
     static void GetRoom(const std::string& code, GetRoomComplete callback);
 
