@@ -57,7 +57,7 @@ void BuildNumberPad() {
 
     // The pad opens over the menu from a button beside the title.
     auto* pad = UI::CreateAnchored("goJoinCanvas", root, {0.5f, 0.5f}, {0, 0}, {420, 600}, false);
-    pad->AddComponent<engine::Image>()->color({0.06f, 0.07f, 0.13f, 0.96f});
+    pad->AddComponent<engine::Image>()->color({0.06f, 0.07f, 0.13f, 1});
     ui->goJoinCanvas = pad;
     auto* join = pad->AddComponent<JoinCanvas>();
     engine::Transform* p = &pad->transform();

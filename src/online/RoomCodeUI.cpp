@@ -206,7 +206,11 @@ std::string InviteUI::ErrorTitle(const std::string& error) {
     return title;
 }
 
-void InviteUI::Title(const std::string& text) { Show(txtJoinTitle, text); }
+// A refusal ends the wait: the loading line goes with it.
+void InviteUI::Title(const std::string& text) {
+    Show(txtJoinTitle, text);
+    Show(txtLoading, "");
+}
 
 void InviteUI::VersionCanvasKapat() {
     if (auto* go = goVersionCanvas.get()) go->SetActive(false);
