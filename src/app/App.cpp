@@ -26,6 +26,7 @@
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
 #include "online/OnlineMenu.h"
+#include "online/RoomCodes.h"
 #include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
 #include "session/SessionContent.h"
@@ -101,6 +102,7 @@ void RegisterScenes() {
     engine::SceneManager::Register(std::string(GameState::GameSceneName), [](engine::Scene& s) {
         zelto::BuildGame2Scene(s);
         zelto::BuildOptionsIngamePanel();
+        zelto::BuildRoomCodeBox();  // the room's invitation code, asked every minute
     });
     zelto::RegisterOnlineScenes();  // "servers": the server-probe screen
     // Map scenes are content files; code-built scenes register themselves below.

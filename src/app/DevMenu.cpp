@@ -19,6 +19,7 @@
 #include "online/InfoServer.h"
 #include "online/MenuInfoBox.h"
 #include "online/OnlineMenu.h"
+#include "online/RoomCodes.h"
 #include "services/DebugHook.h"
 #include "services/UpdateControlManager.h"
 #include "shared/GameEnums.h"
@@ -234,6 +235,7 @@ void BuildDevMenu(engine::Scene& scene) {
     FillMaps("Parkour");
     zelto::BuildMenuOnline();  // server panel, online total, information box, menu connection
     zelto::CreateUpdateControl();
+    zelto::BuildNumberPad();  // join a friend's room by its code
 }
 
 }  // namespace zelto::app

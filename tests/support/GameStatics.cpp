@@ -32,6 +32,7 @@
 #endif
 #ifdef ZELTO_TEST_RESET_ONLINE
 #include "online/SocketStatsManager.h"
+#include "online/RoomCodes.h"
 #endif
 #ifdef ZELTO_TEST_RESET_SERVICES
 #include "services/ConfigRegistration.h"
@@ -74,6 +75,7 @@ void ResetGameStatics() {
 #endif
 #ifdef ZELTO_TEST_RESET_ONLINE
     SocketStatsManager::ResetForTests();
+    ResetRoomCodesForTests();
 #endif
 #ifdef ZELTO_TEST_RESET_SERVICES
     ResetAnalyticsForTests();
