@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "economy/IdentityPanel.h"
 #include "online/InfoServer.h"
 #include "online/MenuInfoBox.h"
 #include "online/OnlineMenu.h"
@@ -208,6 +209,10 @@ void BuildDevMenu(engine::Scene& scene) {
     }
     MakeButton(&modes->transform(), "log panel", "Log panel", {0.45f, 0.3f, 0.12f, 1},
                [] { zelto::DebugHook::ToggleActive(); });
+    engine::Handle<engine::GameObject> identity(zelto::BuildIdentityPanel(root).panel);
+    MakeButton(&modes->transform(), "avatar and flag", "Avatar & flag", {0.12f, 0.42f, 0.36f, 1}, [identity] {
+        if (auto* p = identity.get()) p->SetActive(true);
+    });
 
     auto* view = engine::UI::CreateWidget("Maps", root, {-60, -110, 0, 0});
     auto& vrt = engine::RectOf(*view);
