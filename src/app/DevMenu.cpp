@@ -209,10 +209,6 @@ void BuildDevMenu(engine::Scene& scene) {
     }
     MakeButton(&modes->transform(), "log panel", "Log panel", {0.45f, 0.3f, 0.12f, 1},
                [] { zelto::DebugHook::ToggleActive(); });
-    engine::Handle<engine::GameObject> identity(zelto::BuildIdentityPanel(root).panel);
-    MakeButton(&modes->transform(), "avatar and flag", "Avatar & flag", {0.12f, 0.42f, 0.36f, 1}, [identity] {
-        if (auto* p = identity.get()) p->SetActive(true);
-    });
 
     auto* view = engine::UI::CreateWidget("Maps", root, {-60, -110, 0, 0});
     auto& vrt = engine::RectOf(*view);
@@ -237,6 +233,13 @@ void BuildDevMenu(engine::Scene& scene) {
     sr->horizontal(false);
     Menu().list = engine::Handle<engine::GameObject>(content);
     FillMaps("Parkour");
+    // Avatar and flag pickers on a canvas of their own, above the lists.
+    engine::Handle<engine::GameObject> identity(zelto::BuildIdentityPanel(nullptr).panel);
+    auto* idBtn = MakeButton(root, "avatar and flag", "Avatar & flag", {0.12f, 0.42f, 0.36f, 1}, [identity] {
+        if (auto* p = identity.get()) p->SetActive(true);
+    });
+    engine::RectOf(*idBtn).SetAnchors({1, 1}, {1, 1});
+    engine::RectOf(*idBtn).anchoredPosition({-190, -70});
     zelto::BuildMenuOnline();  // server panel, online total, information box, menu connection
     zelto::CreateUpdateControl();
 }

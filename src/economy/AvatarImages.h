@@ -21,7 +21,9 @@ struct AvatarImages {
     std::vector<std::string> Images;
 
     // Whether a picture exists at `index`.
-    bool Var(int index) const { return index >= 0 && static_cast<size_t>(index) < Images.size() && !Images[index].empty(); }
+    bool Var(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < Images.size() && !Images[index].empty();
+    }
     // The picture at `index`, picture 0 for an index beyond the set, "" for an empty set.
     std::string ResimOrFallback(int index) const;
 };

@@ -66,7 +66,8 @@ void AvatarPanel::ReloadContent(const std::vector<int>& avatarIds) {
         engine::GameObject* go = engine::GameObject::Instantiate(*tmpl, &strip->transform());
         go->name = "Avatar" + std::to_string(cells.size());
         go->SetActive(true);
-        if (auto* cell = go->GetComponent<AvatarItem>()) ShowTile(cell->resim.Get(*cell), avatarImages.ResimOrFallback(id));
+        if (auto* cell = go->GetComponent<AvatarItem>())
+            ShowTile(cell->resim.Get(*cell), avatarImages.ResimOrFallback(id));
         cells.emplace_back(go);
     }
 }

@@ -15,9 +15,9 @@ class AvatarPanel : public engine::Component {
 public:
     ZELTO_COMPONENT(AvatarPanel)
 
-    AvatarImages avatarImages;                     // empty at Awake: the shipped set
-    engine::Handle<engine::GameObject> avatarItem;  // strip cell template (an AvatarItem)
-    engine::Handle<engine::GameObject> avatarPanel; // strip container
+    AvatarImages avatarImages;                       // empty at Awake: the shipped set
+    engine::Handle<engine::GameObject> avatarItem;   // strip cell template (an AvatarItem)
+    engine::Handle<engine::GameObject> avatarPanel;  // strip container
     engine::Handle<engine::Image> mainAvatar;
     int MaxAvatarCount = 8;
 

@@ -18,10 +18,10 @@ public:
     // Raised after a choice is stored.
     static inline engine::Event<> OnPlayerAvatarChanged;
 
-    AvatarImages avatarImages;                           // empty at Awake: the shipped set
-    engine::Handle<engine::GameObject> content;          // cell container
-    engine::Handle<engine::GameObject> avatarSelectItem; // cell template (an AvatarSelectItem with a Button)
-    engine::Handle<engine::GameObject> picker;           // what closing hides; empty: this object
+    AvatarImages avatarImages;                            // empty at Awake: the shipped set
+    engine::Handle<engine::GameObject> content;           // cell container
+    engine::Handle<engine::GameObject> avatarSelectItem;  // cell template (an AvatarSelectItem with a Button)
+    engine::Handle<engine::GameObject> picker;            // what closing hides; empty: this object
 
     std::vector<engine::Handle<engine::GameObject>> cells;
 

@@ -17,10 +17,11 @@ public:
     ZELTO_COMPONENT(FlagsSelectCanvas)
     static inline engine::Handle<FlagsSelectCanvas> i;
 
-    std::vector<std::string> flagSprites;  // each picture's name is a flag's stored name; empty at Awake: the shipped ones
-    std::string emptyFlag;                 // empty at Awake: the shipped empty flag
-    engine::Handle<engine::GameObject> canvas;   // the picker; closing hides it
-    engine::Handle<engine::GameObject> content;  // cell container
+    std::vector<std::string>
+        flagSprites;        // each picture's name is a flag's stored name; empty at Awake: the shipped ones
+    std::string emptyFlag;  // empty at Awake: the shipped empty flag
+    engine::Handle<engine::GameObject> canvas;        // the picker; closing hides it
+    engine::Handle<engine::GameObject> content;       // cell container
     engine::Handle<engine::GameObject> cellTemplate;  // a Button; the cell's image shows the flag
     std::vector<engine::Handle<engine::Image>> flagBtnImages;
 

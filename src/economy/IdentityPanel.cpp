@@ -46,6 +46,7 @@ GameObject* Overlay(const std::string& name, engine::Transform* parent, const st
 
 IdentityPanelParts BuildIdentityPanel(engine::Transform* canvasRoot) {
     IdentityPanelParts parts;
+    if (!canvasRoot) canvasRoot = &ui::MakeCanvas("IdentityCanvas", 20)->transform();
     GameObject* owner = ui::Widget("Identity", canvasRoot, {0.5f, 0.5f}, {0, 0}, {0, 0});
 
     // The panel: own avatar, flag, online strip.

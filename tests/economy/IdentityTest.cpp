@@ -90,8 +90,12 @@ TEST_F(IdentityTest, PictureByIndexFallsBackToPictureZero) {
         int index;
         std::string picture;
     };
-    for (const Case& c : std::vector<Case>{{0, "avatar_a0"}, {1, "avatar_a1"}, {11, "avatar_a11"}, {12, "avatar_a0"},
-                                           {400, "avatar_a0"}, {-1, "avatar_a0"}})
+    for (const Case& c : std::vector<Case>{{0, "avatar_a0"},
+                                           {1, "avatar_a1"},
+                                           {11, "avatar_a11"},
+                                           {12, "avatar_a0"},
+                                           {400, "avatar_a0"},
+                                           {-1, "avatar_a0"}})
         EXPECT_EQ(a.ResimOrFallback(c.index), c.picture) << c.index;
     EXPECT_EQ(AvatarImages{}.ResimOrFallback(3), "") << "no pictures at all";
 }
@@ -205,7 +209,8 @@ TEST_F(IdentityTest, UnknownStoredFlagShowsTheEmptyFlag) {
     struct Case {
         std::string name, sprite;
     };
-    for (const Case& c : std::vector<Case>{{"TR", "TR"}, {"US", "US"}, {"tr", "flag_none"}, {"", "flag_none"}, {"XX", "flag_none"}})
+    for (const Case& c :
+         std::vector<Case>{{"TR", "TR"}, {"US", "US"}, {"tr", "flag_none"}, {"", "flag_none"}, {"XX", "flag_none"}})
         EXPECT_EQ(parts.flagPicker->getFlagSpriteFromName(c.name), c.sprite) << c.name;
     Prefs::SelectedFlag("US");
     Load();
@@ -222,8 +227,12 @@ TEST_F(IdentityTest, RankEmblemHidesForZeroAndShowsThePictureOfTheIndex) {
         bool shown;
         std::string sprite;
     };
-    for (const Case& c : std::vector<Case>{{5, true, "rank_5"}, {0, false, "rank_5"}, {1, true, "rank_1"},
-                                           {18, true, "rank_18"}, {19, false, "rank_18"}, {-1, false, "rank_18"}}) {
+    for (const Case& c : std::vector<Case>{{5, true, "rank_5"},
+                                           {0, false, "rank_5"},
+                                           {1, true, "rank_1"},
+                                           {18, true, "rank_18"},
+                                           {19, false, "rank_18"},
+                                           {-1, false, "rank_18"}}) {
         r->RankResmiDegistir(c.rank);
         EXPECT_EQ(img->enabled(), c.shown) << c.rank;
         EXPECT_EQ(img->sprite(), c.sprite) << c.rank;
@@ -281,8 +290,12 @@ TEST_F(ShowcaseTest, PriceHasThousandsSeparatorsAndHidesAtZeroOrBelow) {
         bool shown;
         std::string text;
     };
-    for (const Case& c : std::vector<Case>{{12500, true, "12,500 $ZP"}, {0, false, ""}, {999, true, "999 $ZP"},
-                                           {1000, true, "1,000 $ZP"}, {-3, false, ""}, {1234567, true, "1,234,567 $ZP"}}) {
+    for (const Case& c : std::vector<Case>{{12500, true, "12,500 $ZP"},
+                                           {0, false, ""},
+                                           {999, true, "999 $ZP"},
+                                           {1000, true, "1,000 $ZP"},
+                                           {-3, false, ""},
+                                           {1234567, true, "1,234,567 $ZP"}}) {
         show->SetPrice(c.price);
         EXPECT_EQ(show->txtPrice->gameObject().activeSelf(), c.shown) << c.price;
         if (c.shown) EXPECT_EQ(show->txtPrice->text(), c.text);
