@@ -97,8 +97,8 @@ KutuBicakSahneManager* BuildBicakSahne(engine::Transform* canvasRoot) {
     auto* rank = emblem->gameObject().AddComponent<RankResimGosterici>();
     rank->resim = emblem;
     show->resimGosterici = rank;
-    ui::ButtonParts share = ui::MakeButton("BtnShare", &panel->transform(), {1, 0}, {-110, 50}, {180, 70}, "SHARE",
-                                           {0.2f, 0.45f, 0.8f, 1});
+    ui::ButtonParts share =
+        ui::MakeButton("BtnShare", &panel->transform(), {1, 0}, {-110, 50}, {180, 70}, "SHARE", {0.2f, 0.45f, 0.8f, 1});
     share.label->fontSize(32);
     show->btnShare = share.button;
     show->btnClose = close.button;
