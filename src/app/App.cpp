@@ -23,6 +23,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
 #include "economy/EconomyRegistration.h"
+#include "economy/IdentityLinks.h"
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
 #include "online/OnlineMenu.h"
@@ -36,6 +37,7 @@
 #include "movement/MovementContent.h"
 #include "platform/physics/Physics.h"
 #include "session/GameManager.h"
+#include "session/GameManagerHelpers.h"
 #include "online/NetworkMainMenu.h"
 #include "platform/net/SocketIO.h"
 #include "services/AnalyticsManager.h"
@@ -167,6 +169,12 @@ void SignInOnce() {
 }
 }  // namespace
 
+void LinkIdentityToSession() {
+    zelto::IdentityHooks().currentRankIndex = [] {
+        return zelto::GameManagerHelpers::RankIndexBul(zelto::GameManagerHelpers::RankBelirle());
+    };
+}
+
 void RegisterAll() {
     static bool done = false;
     if (done) return;
@@ -178,6 +186,7 @@ void RegisterAll() {
     engine::UI::RegisterContent();
     zelto::RegisterEconomy();
     zelto::RegisterEconomyTrace();
+    LinkIdentityToSession();
     zelto::RegisterMovementContent();
     zelto::RegisterSessionContent();
     zelto::RegisterLevelObjectContent();

@@ -17,6 +17,8 @@ void InstallServices(const std::string& dataDir, bool headless);
 // options; map scenes come from content files. Called by RegisterAll; tests call it after
 // clearing the scene registry.
 void RegisterScenes();
+// The identity screens' rank emblem follows the session's rank ladder. Called by RegisterAll.
+void LinkIdentityToSession();
 // Registers every content type, scene and runner hook. Idempotent.
 void RegisterAll();
 

@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "economy/IdentityPanel.h"
 #include "online/InfoServer.h"
 #include "online/MenuInfoBox.h"
 #include "online/OnlineMenu.h"
@@ -233,6 +234,13 @@ void BuildDevMenu(engine::Scene& scene) {
     sr->horizontal(false);
     Menu().list = engine::Handle<engine::GameObject>(content);
     FillMaps("Parkour");
+    // Avatar and flag pickers on a canvas of their own, above the lists.
+    engine::Handle<engine::GameObject> identity(zelto::BuildIdentityPanel(nullptr).panel);
+    auto* idBtn = MakeButton(root, "avatar and flag", "Avatar & flag", {0.12f, 0.42f, 0.36f, 1}, [identity] {
+        if (auto* p = identity.get()) p->SetActive(true);
+    });
+    engine::RectOf(*idBtn).SetAnchors({1, 1}, {1, 1});
+    engine::RectOf(*idBtn).anchoredPosition({-190, -70});
     zelto::BuildMenuOnline();  // server panel, online total, information box, menu connection
     zelto::CreateUpdateControl();
     zelto::BuildNumberPad();  // join a friend's room by its code

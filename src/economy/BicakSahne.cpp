@@ -4,6 +4,8 @@
 #include "economy/InventoryHelpers.h"
 #include "economy/KutuBicakSahneManager.h"
 #include "economy/KutuScene.h"
+#include "economy/PanelBicakGoster.h"
+#include "economy/RankResimGosterici.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Renderer.h"
 #include "platform/media/Animator.h"
@@ -84,6 +86,27 @@ KutuBicakSahneManager* BuildBicakSahne(engine::Transform* canvasRoot) {
     viewer->txtFiyat = ui::Label("Fiyat", &panel->transform(), {0.5f, 0.5f}, {0, -65}, {880, 50}, "", 32);
     ui::ButtonParts close = ui::MakeButton("BtnViewerClose", &panel->transform(), {1, 1}, {-40, -40}, {70, 70}, "X",
                                            {0.75f, 0.2f, 0.2f, 1});
+    // The showcase parts: nickname and rank emblem on the left, share on the right, the header above.
+    auto* show = panel->AddComponent<PanelBicakGoster>();
+    show->txtIsım = viewer->txtIsim;
+    show->txtIsımBase = viewer->txtIsimBase;
+    show->txtPrice = viewer->txtFiyat;
+    show->txtNick = ui::Label("Nick", &panel->transform(), {0, 0.5f}, {130, 50}, {240, 50}, "", 30);
+    engine::Image* emblem = ui::Picture("RankEmblem", &panel->transform(), {0, 0.5f}, {130, -35}, {90, 90}, "");
+    emblem->raycastTarget(false);
+    auto* rank = emblem->gameObject().AddComponent<RankResimGosterici>();
+    rank->resim = emblem;
+    show->resimGosterici = rank;
+    ui::ButtonParts share =
+        ui::MakeButton("BtnShare", &panel->transform(), {1, 0}, {-110, 50}, {180, 70}, "SHARE", {0.2f, 0.45f, 0.8f, 1});
+    share.label->fontSize(32);
+    show->btnShare = share.button;
+    show->btnClose = close.button;
+    engine::Image* head = ui::Picture("Header", &panel->transform(), {0.5f, 1}, {0, 45}, {600, 70}, "showcase_header",
+                                      {0.95f, 0.75f, 0.2f, 1});
+    ui::Label("Text", &head->transform(), {0.5f, 0.5f}, {0, 0}, {600, 70}, "SHOWCASE", 40, {0.1f, 0.1f, 0.1f, 1});
+    show->header = &head->gameObject();
+    show->Hazirla();
     engine::Handle<GameObject> hp(panel);
     close.button->AddListener(
         [hp] {

@@ -1,10 +1,15 @@
 #include "economy/EconomyRegistration.h"
 
+#include "economy/AvatarImages.h"
+#include "economy/AvatarSelectCanvas.h"
+#include "economy/FlagsSelectCanvas.h"
+#include "economy/IdentityLinks.h"
 #include "economy/InventoryHelpers.h"
 #include "economy/ItemCatalogue.h"
 #include "economy/KutuAcManager.h"
 #include "economy/KutuBicakSahneManager.h"
 #include "economy/KutuScene.h"
+#include "economy/PanelBicakGoster.h"
 #include "economy/RewardedAdsManagerKutu.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/FieldTable.h"
@@ -110,6 +115,15 @@ void ResetEconomyForTests() {
     KutuAcManager::BoostCaseTimerTarget = 3600;
     KutuBicakSahneManager::i.reset();
     RewardedAdsManagerKutu::i.reset();
+    AvatarSelectCanvas::OnPlayerAvatarChanged.Clear();
+    FlagsSelectCanvas::i.reset();
+    PanelBicakGoster::i.reset();
+    PanelBicakGoster::cacheFolder.clear();
+    ResetIdentityHooksForTests();
+    if (!IdentityContent::Path.empty()) {
+        IdentityContent::Path.clear();
+        IdentityContent::Forget();
+    }
 }
 
 }  // namespace zelto

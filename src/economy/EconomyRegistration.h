@@ -11,7 +11,7 @@ void RegisterEconomy();
 void RegisterEconomyTrace();
 
 // The economy's statics back at process start (the catalogue slot, the managers' handles, the
-// boost-case target), for test fixtures.
+// boost-case target, the identity hooks and the avatar event), for test fixtures.
 void ResetEconomyForTests();
 
 }  // namespace zelto

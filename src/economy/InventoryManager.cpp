@@ -3,6 +3,7 @@
 #include "economy/BicakSahne.h"
 #include "economy/InventoryHelpers.h"
 #include "economy/KutuBicakSahneManager.h"
+#include "economy/PanelBicakGoster.h"
 #include "platform/core/Log.h"
 
 namespace zelto {
@@ -123,7 +124,13 @@ engine::Routine InventoryManager::InceleRoutine(bool eldiven, std::string isim, 
         hv->Degistir(isim, model, index);
     co_await engine::NextFrame();
     if (!hv) co_return;
-    if (auto* t = hv->txtFiyat.get()) t->text(std::to_string(fiyat) + " ZP");
+    PanelBicakGoster* show = hv->panel ? hv->panel->GetComponent<PanelBicakGoster>() : nullptr;
+    if (!show) {
+        if (auto* t = hv->txtFiyat.get()) t->text(std::to_string(fiyat) + " ZP");
+        co_return;
+    }
+    show->SetPrice(fiyat);
+    show->ShowInspectExtras();
 }
 
 }  // namespace zelto

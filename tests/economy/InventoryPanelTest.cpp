@@ -5,6 +5,7 @@
 #include "economy/InventoryManager.h"
 #include "economy/InventoryPanel.h"
 #include "economy/KutuBicakSahneManager.h"
+#include "economy/PanelBicakGoster.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 
@@ -202,7 +203,13 @@ TEST_F(InventoryPanelTest, InspectShowsTheItemAndItsFullPrice) {
     EXPECT_FALSE(manager->loadingPanel->activeSelf());
     EXPECT_EQ(viewer->txtIsim->text(), "Finish48");
     EXPECT_EQ(viewer->txtIsimBase->text(), "★Skipper");
-    EXPECT_EQ(viewer->txtFiyat->text(), "500 ZP");
+    // The full price goes to the showcase panel with its share button and header.
+    auto* show = viewer->panel->GetComponent<zelto::PanelBicakGoster>();
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(viewer->txtFiyat->text(), "500 $ZP");
+    EXPECT_TRUE(viewer->txtFiyat->gameObject().activeSelf());
+    EXPECT_TRUE(show->btnShare->gameObject().activeInHierarchy());
+    EXPECT_TRUE(show->header->activeInHierarchy());
     EXPECT_TRUE(viewer->panel->activeInHierarchy());
 
     Cell(1).Incele();
@@ -210,7 +217,7 @@ TEST_F(InventoryPanelTest, InspectShowsTheItemAndItsFullPrice) {
     EXPECT_EQ(zelto::KutuBicakSahneManager::i.get(), viewer) << "the existing viewer is reused";
     EXPECT_TRUE(viewer->eldivenGosteriliyor);
     EXPECT_EQ(viewer->txtIsimBase->text(), "★Glove");
-    EXPECT_EQ(viewer->txtFiyat->text(), "1200 ZP");
+    EXPECT_EQ(viewer->txtFiyat->text(), "1,200 $ZP");
 }
 
 TEST_F(InventoryPanelTest, ShopButtonNormalisesAddsThePartnerKnifeAndShows) {
