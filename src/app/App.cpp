@@ -26,6 +26,7 @@
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
 #include "online/OnlineMenu.h"
+#include "online/RoomScene.h"
 #include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
 #include "session/SessionContent.h"
@@ -100,6 +101,7 @@ void RegisterScenes() {
     engine::SceneManager::Register(std::string(GameState::MainMenuSceneName), [](engine::Scene& s) { BuildDevMenu(s); });
     engine::SceneManager::Register(std::string(GameState::GameSceneName), [](engine::Scene& s) {
         zelto::BuildGame2Scene(s);
+        zelto::BuildGame2Online(s);  // the room client
         zelto::BuildOptionsIngamePanel();
     });
     zelto::RegisterOnlineScenes();  // "servers": the server-probe screen
