@@ -1,5 +1,6 @@
 #include "online/RoomPayloads.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,9 +35,12 @@ bool Invisible(char32_t cp) {
     return false;
 }
 
-// Length of a tag "<...>" starting at i (no '<' inside, at most 64 bytes), else 0.
+// Length of a tag "<name...>" or "</...>" starting at i (no '<' inside, at most 64 bytes), else 0.
+// "2 < 3 > 1" is text: a tag starts with a letter or '/'.
 size_t TagAt(std::string_view s, size_t i) {
-    if (s[i] != '<') return 0;
+    if (s[i] != '<' || i + 1 >= s.size()) return 0;
+    const char c = s[i + 1];
+    if (!(c == '/' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return 0;
     for (size_t k = i + 1; k < s.size() && k - i <= 64; ++k) {
         if (s[k] == '<') return 0;
         if (s[k] == '>') return k - i + 1;
