@@ -19,6 +19,7 @@
 #include "platform/net/SocketIO.h"
 #include "platform/services/Services.h"
 #include "economy/InventoryHelpers.h"
+#include "shared/ConfigApi.h"
 #include "shared/GameState.h"
 #include "shared/IGameManager.h"
 #include "shared/SessionLinks.h"
@@ -105,6 +106,12 @@ void Network::StartLoad() {
     version = engine::Services::DeviceInfo().AppVersion();
     if (GameState::ServerURL.empty()) {
         Log::Warning("GameState.ServerURL.Length < 0 baglanilmayacak");
+        return;
+    }
+    // Headless runs are offline unless a scenario asks: a trace must not depend on a service
+    // that happens to run on this machine.
+    if (!ConfigApi::Online()) {
+        Log::Info("Network: the setting \"online\" is off, the scene is played offline");
         return;
     }
     Invoke([this] { Connect(); }, 0.2f, "connect");

@@ -148,6 +148,8 @@ public:
     static void ResetForTests();
 
 private:
+    // The socket while the namespace is joined; room events are not queued for a later join.
+    engine::SocketIO* Live() const;
     void StartLoad();
     void Connect();
     void Restart(float delay);

@@ -38,6 +38,11 @@ std::string UserId() { return CachedPrefs::GetString(PString::userid, ""); }
 
 }  // namespace
 
+engine::SocketIO* Network::Live() const {
+    engine::SocketIO* s = socket.get();
+    return s && s->IsConnected() ? s : nullptr;
+}
+
 OrderedJson Network::JoinPayload() const {
     return OrderedJson{{"room", serverMapIsim}, {"v", version},         {"c", CoinTotal()},
                        {"m", meta},             {"guid", Prefs::Guid()}, {"guidsub", Prefs::GuidSub()}};
@@ -96,7 +101,7 @@ void Network::Move(engine::Transform& t) {
 
 void Network::MoveForce(engine::Transform& t) {
     Log::Info("MoveForce");
-    if (auto* s = socket.get()) s->Emit("move", MovePayload(t));
+    if (auto* s = Live()) s->Emit("move", MovePayload(t));
 }
 
 void Network::SendPlayerPos() {
@@ -137,7 +142,7 @@ void Network::SendPlayerInfo() {
     const OrderedJson j = PlayerInfoPayload();
     Log::Info("emit flagid: " + Prefs::SelectedFlag());
     Log::Info("SendPlayerInfo userid:" + UserId());
-    if (auto* s = socket.get()) s->Emit("playerinfo", j);
+    if (auto* s = Live()) s->Emit("playerinfo", j);
     Log::Info(nick + " InventoryHelpers.aktifCape: " + std::to_string(InventoryHelpers::aktifCape()) +
               " InventoryHelpers.aktifPlayerEffect: " + std::to_string(InventoryHelpers::aktifPlayerEffect()));
 }
@@ -145,7 +150,8 @@ void Network::SendPlayerInfo() {
 void Network::SendLevelComplete(const std::string& nickArg, int scoreArg, float time) {
     Log::Info("SendLevelComplete");
     const float now = engine::Time::time();
-    if (now - last_SendLevelComplete < 1.0f) {
+    // A clock behind the last report is a new engine run (the headless runner restarts it).
+    if (now >= last_SendLevelComplete && now - last_SendLevelComplete < 1.0f) {
         Log::Info("SendLevelComplete iptal seri gonderme koruma");
         return;
     }
@@ -160,8 +166,12 @@ void Network::SendLevelComplete(const std::string& nickArg, int scoreArg, float 
         king = CutToCharacters(nickArg, RoomPayloads::kNickChars);
         shown = king + " [" + s + "]";
     }
-    engine::SocketIO* sock = socket.get();
-    if (!sock) return;
+    engine::SocketIO* sock = Live();
+    if (!sock) {
+        // Offline, or between connections: the run still counts at home.
+        if (Links().sendNewScore) Links().sendNewScore(scoreArg, hud);
+        return;
+    }
     sock->Emit("levelcomplete", OrderedJson{{"nick", shown}, {"score", scoreArg}, {"time", time}});
     Log::Info("sending levelcomplete new score newscore");
 
@@ -210,13 +220,13 @@ void Network::SendLevelComplete(const std::string& nickArg, int scoreArg, float 
 }
 
 void Network::SendKing(const std::string& king) {
-    if (auto* s = socket.get()) s->Emit("chatking", OrderedJson{{"newking", king}});
+    if (auto* s = Live()) s->Emit("chatking", OrderedJson{{"newking", king}});
 }
 
 void Network::SendTrapActivated(const std::string& who, int trapIdx) {
     Log::Warning("++ SendTrapActivated: " + std::to_string(trapIdx));
     // Not played here: it plays when the room's "trap" comes back, for everyone at once.
-    if (auto* s = socket.get()) s->Emit("trap", OrderedJson{{"nick", who}, {"trapIdx", trapIdx}});
+    if (auto* s = Live()) s->Emit("trap", OrderedJson{{"nick", who}, {"trapIdx", trapIdx}});
     Log::Warning("-- SendTrapActivated: " + std::to_string(trapIdx));
 }
 
@@ -258,11 +268,11 @@ void Network::SendSaveData() {
 }
 
 void Network::SendSpeedArray(const std::vector<float>& speeds, const std::vector<float>& looks) {
-    if (auto* s = socket.get()) s->Emit("speed_array", OrderedJson{{"speed_array", speeds}, {"look_array", looks}});
+    if (auto* s = Live()) s->Emit("speed_array", OrderedJson{{"speed_array", speeds}, {"look_array", looks}});
 }
 
 void Network::SendCommand(const std::string& name) {
-    if (auto* s = socket.get()) s->Emit(name);
+    if (auto* s = Live()) s->Emit(name);
 }
 
 }  // namespace zelto
