@@ -28,6 +28,7 @@
 #include "frontend/OptionsIngamePanel.h"
 #include "online/OnlineMenu.h"
 #include "online/RoomCodes.h"
+#include "online/RoomScene.h"
 #include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
 #include "session/SessionContent.h"
@@ -103,6 +104,7 @@ void RegisterScenes() {
     engine::SceneManager::Register(std::string(GameState::MainMenuSceneName), [](engine::Scene& s) { BuildDevMenu(s); });
     engine::SceneManager::Register(std::string(GameState::GameSceneName), [](engine::Scene& s) {
         zelto::BuildGame2Scene(s);
+        zelto::BuildGame2Online(s);  // the room client
         zelto::BuildOptionsIngamePanel();
         zelto::BuildRoomCodeBox();  // the room's invitation code, asked every minute
     });

@@ -2,6 +2,7 @@
 
 #include "online/InfoServer.h"
 #include "online/MenuInfoBox.h"
+#include "online/Network.h"
 #include "online/NetworkMainMenu.h"
 #include "online/NetworkPackets.h"
 #include "online/OnlineInfo.h"
@@ -163,6 +164,7 @@ void ResetOnlineForTests() {
     NetworkMainMenu::optionsRefresh = nullptr;
     InfoServer::restartRoomClient = nullptr;
     PingTxt::socket.reset();
+    Network::ResetForTests();
 }
 
 void RegisterOnlineScenes() {
