@@ -27,6 +27,8 @@
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
 #include "online/OnlineMenu.h"
+#include "online/Network.h"
+#include "online/RoomCodeUI.h"
 #include "online/RoomCodes.h"
 #include "online/RoomScene.h"
 #include "headless/BotFinish.h"
@@ -177,6 +179,30 @@ void LinkIdentityToSession() {
     };
 }
 
+// The room client feeds the parts that show the room: the avatar strip and the room code.
+void LinkRoomClient() {
+    auto& identity = zelto::IdentityHooks();
+    identity.onlineAvatarIds = []() -> std::optional<std::vector<int>> {
+        if (!zelto::Network::i) return std::nullopt;
+        std::vector<int> ids;
+        for (const auto& row : zelto::Network::AllPlayers) ids.push_back(row.avatar_id);
+        return ids;
+    };
+    identity.sendPlayerInfo = [] {
+        if (auto* n = zelto::Network::i.get()) n->SendPlayerInfo();
+    };
+    // What the room client reports of the analytics.
+    zelto::Network::Links().minuteSession = [] { return zelto::AnalyticsManager::minute_session; };
+    zelto::Network::Links().sendNewScore = [](int score, float seconds) {
+        if (auto* a = zelto::AnalyticsManager::i.get()) a->SendNewScore(score, seconds);
+    };
+    zelto::Network::AddPlayersInfoListener([] { zelto::IdentityHooks().OnPlayersInfoUpdated.Invoke(); });
+    zelto::RoomCodeHooks().roomName = [] {
+        auto* n = zelto::Network::i.get();
+        return n && !n->serverMapIsim.empty() ? n->serverMapIsim : GameState::ServerMapIsimGetir();
+    };
+}
+
 void RegisterAll() {
     static bool done = false;
     if (done) return;
@@ -189,6 +215,7 @@ void RegisterAll() {
     zelto::RegisterEconomy();
     zelto::RegisterEconomyTrace();
     LinkIdentityToSession();
+    LinkRoomClient();
     zelto::RegisterMovementContent();
     zelto::RegisterSessionContent();
     zelto::RegisterLevelObjectContent();
