@@ -196,7 +196,9 @@ void LinkRoomClient() {
     zelto::Network::Links().sendNewScore = [](int score, float seconds) {
         if (auto* a = zelto::AnalyticsManager::i.get()) a->SendNewScore(score, seconds);
     };
-    zelto::Network::AddPlayersInfoListener([] { zelto::IdentityHooks().OnPlayersInfoUpdated.Invoke(); });
+    static int listener = -1;
+    if (listener >= 0) zelto::Network::RemovePlayersInfoListener(listener);
+    listener = zelto::Network::AddPlayersInfoListener([] { zelto::IdentityHooks().OnPlayersInfoUpdated.Invoke(); });
     zelto::RoomCodeHooks().roomName = [] {
         auto* n = zelto::Network::i.get();
         return n && !n->serverMapIsim.empty() ? n->serverMapIsim : GameState::ServerMapIsimGetir();
@@ -204,6 +206,9 @@ void LinkRoomClient() {
 }
 
 void RegisterAll() {
+    // The hooks between folders are filled on every call: a test's reset of the statics empties
+    // them, and a run after it must find them as a new process does.
+    LinkRoomClient();
     static bool done = false;
     if (done) return;
     done = true;
@@ -215,7 +220,6 @@ void RegisterAll() {
     zelto::RegisterEconomy();
     zelto::RegisterEconomyTrace();
     LinkIdentityToSession();
-    LinkRoomClient();
     zelto::RegisterMovementContent();
     zelto::RegisterSessionContent();
     zelto::RegisterLevelObjectContent();
