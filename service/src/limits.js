@@ -9,6 +9,10 @@
 const MAX_MESSAGE_BYTES = 1024 * 1024;
 const MAX_MESSAGE_BYTES_BENCH = 4 * 1024 * 1024;
 
+// "trap" indices relayed: 0 to TRAP_LIMIT - 1. The service does not read maps; the largest trap
+// list of a map today has 10 entries, and a client's trap manager ignores an index it lacks.
+const TRAP_LIMIT = 64;
+
 // Per connection and event name: a bucket of `burst` events refilled at `rate` per second.
 const RATES = {
   pingg: { rate: 10, burst: 20 },
@@ -148,6 +152,7 @@ function resolveLimits(options = {}) {
 
 module.exports = {
   resolveLimits,
+  TRAP_LIMIT,
   MAX_MESSAGE_BYTES,
   MAX_MESSAGE_BYTES_BENCH,
   RATES,

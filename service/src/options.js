@@ -25,6 +25,7 @@ const DEFAULTS = {
   pingTimeout: 20000,
   serverTimeMs: 1000,
   posRateHz: 10,
+  sendBudget: 1024 * 1024,
   docsDir: null,
   fixedDate: null,
   logLevel: null,
@@ -47,6 +48,7 @@ const FLAGS = {
   'ping-timeout': { type: 'string' },
   'servertime-ms': { type: 'string' },
   'pos-rate': { type: 'string' },
+  'send-budget': { type: 'string' },
   'docs-dir': { type: 'string' },
   date: { type: 'string' },
   'log-level': { type: 'string' },
@@ -70,6 +72,7 @@ const USAGE = `usage: node src/main.js [options]
   --ping-timeout MS        Engine.IO ping timeout (default 20000)
   --servertime-ms MS       period of "servertime" (default 1000)
   --pos-rate HZ            "playersPos" rate per room (default 10)
+  --send-budget BYTES      a connection with more unsent bytes queued is dropped (default 1048576)
   --docs-dir DIR           zelto-config.json / zelto-update.json / zelto-offers.json overrides
   --date dd.MM.yyyy        pin the answer of /date
   --log-level LEVEL        debug | info | warn | error | silent (or ZELTO_LOG)
@@ -175,6 +178,7 @@ function fromFlags(v, opts) {
   if (v['ping-timeout'] !== undefined) opts.pingTimeout = positive(v['ping-timeout'], '--ping-timeout');
   if (v['servertime-ms'] !== undefined) opts.serverTimeMs = positive(v['servertime-ms'], '--servertime-ms');
   if (v['pos-rate'] !== undefined) opts.posRateHz = positive(v['pos-rate'], '--pos-rate');
+  if (v['send-budget'] !== undefined) opts.sendBudget = positive(v['send-budget'], '--send-budget');
   if (v['docs-dir'] !== undefined) opts.docsDir = path.resolve(v['docs-dir']);
   if (v.date !== undefined) {
     if (!/^\d{2}\.\d{2}\.\d{4}$/.test(v.date)) throw new OptionsError(`--date: "${v.date}" is not dd.MM.yyyy`);

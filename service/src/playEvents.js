@@ -1,13 +1,20 @@
 'use strict';
 // In-room play events: traps, level completion and the king, scores and rankings, chat.
 
-const { text, int, number, preview } = require('./validate');
+const { text, shown, int, number, preview } = require('./validate');
+const { TRAP_LIMIT } = require('./limits');
 const { Rooms } = require('./rooms');
 const { refuse } = require('./socketGuard');
 
 const SCORE_ROWS = 10;
 // Display nicks of completions carry the HUD time: 15 characters + " [mm:ss.fff]".
 const DISPLAY_NICK_MAX = 32;
+
+// A run's time in seconds: finite, above zero and below about 116 days.
+const TIME_MAX = 1e7;
+function validTime(t) {
+  return t > 0 && t < TIME_MAX;
+}
 
 function scoresOf(store, room) {
   return {
@@ -38,20 +45,26 @@ function attachPlayEvents({ on, io, socket, rooms, store, log, limits }) {
   on(socket, log, 'trap', 'object', (p) => {
     const at = inGameRoom('trap');
     if (!at) return;
-    if (typeof p.trapIdx !== 'number' || !Number.isInteger(p.trapIdx) || p.trapIdx < 0) {
+    if (!Number.isInteger(p.trapIdx) || p.trapIdx < 0 || p.trapIdx >= TRAP_LIMIT) {
       log.warn(`"trap" from ${socket.id} ignored: bad trapIdx ${preview(p.trapIdx)}`);
       refuse(socket, 'trap', 'bad-trapIdx');
       return;
     }
-    io.to(at.room).emit('trap', { trapIdx: p.trapIdx, nick: text(p.nick, 15) });
+    io.to(at.room).emit('trap', { trapIdx: p.trapIdx, nick: shown(p.nick, 15, rooms.infoOf(at.member).nick) });
   });
 
   on(socket, log, 'levelcomplete', 'object', (p) => {
     const at = inGameRoom('levelcomplete');
     if (!at) return;
+    const time = number(p.time, NaN);
+    if (!validTime(time)) {
+      log.warn(`"levelcomplete" from ${socket.id} ignored: bad time ${preview(p.time)}`);
+      refuse(socket, 'levelcomplete', 'bad-time');
+      return;
+    }
     const king = {
-      nick: text(p.nick, DISPLAY_NICK_MAX) || rooms.infoOf(at.member).nick,
-      time: number(p.time),
+      nick: shown(p.nick, DISPLAY_NICK_MAX, rooms.infoOf(at.member).nick),
+      time,
       score: int(p.score),
     };
     rooms.room(at.room).king = king;
@@ -61,7 +74,7 @@ function attachPlayEvents({ on, io, socket, rooms, store, log, limits }) {
   on(socket, log, 'chatking', 'object', (p) => {
     const at = inGameRoom('chatking');
     if (!at) return;
-    const newking = text(p.newking, 15);
+    const newking = shown(p.newking, 15);
     if (!newking) {
       log.warn(`"chatking" from ${socket.id} ignored: empty name`);
       refuse(socket, 'chatking', 'bad-newking');
@@ -76,23 +89,23 @@ function attachPlayEvents({ on, io, socket, rooms, store, log, limits }) {
     const at = inGameRoom('newscore');
     if (!at) return;
     const time = number(p.time, NaN);
-    if (!(time > 0 && time < 1e7)) {
+    if (!validTime(time)) {
       log.warn(`"newscore" from ${socket.id} ignored: bad time ${preview(p.time)}`);
       refuse(socket, 'newscore', 'bad-time');
       return;
     }
     const player = text(p.guid, 64) || text(p.str_nick, 64) || `socket:${socket.id}`;
-    const nick = text(p.str_nick, 15) || text(p.nick, 15) || rooms.infoOf(at.member).nick;
+    const nick = shown(p.str_nick, 15) || shown(p.nick, 15) || rooms.infoOf(at.member).nick;
     const outcome = store.recordTime(
       {
         room: at.room,
         player,
         nick,
         time,
-        str_time: text(p.str_time, 16) || time.toFixed(3),
+        str_time: shown(p.str_time, 16) || time.toFixed(3),
         score: int(p.score),
-        flag: text(p.flag, 32),
-        rank: text(p.rank, 32),
+        flag: shown(p.flag, 32),
+        rank: shown(p.rank, 32),
       },
       { mayCreate: newTimes < limits.store.newTimesPerConnection },
     );
@@ -109,9 +122,9 @@ function attachPlayEvents({ on, io, socket, rooms, store, log, limits }) {
   on(socket, log, 'chatmessage', 'object', (p) => {
     const at = inGameRoom('chatmessage');
     if (!at) return;
-    const msg = text(p.msg, 80);
+    const msg = shown(p.msg, 80);
     if (!msg) return;
-    const nick = text(p.nick, 15) || rooms.infoOf(at.member).nick;
+    const nick = shown(p.nick, 15, rooms.infoOf(at.member).nick);
     io.to(at.room).emit('chatmessage', { msg, nick, numb: String(at.member.numb) });
   });
 

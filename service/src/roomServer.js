@@ -12,6 +12,7 @@ const { attachPlayEvents, scoresOf } = require('./playEvents');
 const { attachSaveData } = require('./saveData');
 const { attachBench } = require('./bench');
 const { PRESENCE_REFRESH_MS } = require('./store');
+const { roomTick } = require('./fanout');
 
 // Every connection that still hears the server clock.
 const LIVE = '#live';
@@ -71,10 +72,17 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
         refuse(socket, 'joinroom', 'bad-room');
         return;
       }
+      // A full room turns the newcomer away before anything changes, so that the client tries
+      // the next server of the room's directory entry; the lobby has no traffic and no limit.
+      const limit = ctx.docs.config.maxplayer;
+      if (!Rooms.isLobby(room) && member.room !== room && rooms.count(room) >= limit) {
+        log.warn(`"joinroom" from ${socket.id} refused: ${room} is full (${limit} players)`);
+        socket.emit('roomfull', { room, limit });
+        return;
+      }
       const { previous, same } = rooms.join(socket.id, room);
       if (previous) {
         socket.leave(previous);
-        announceLeave(io, previous, socket.id);
         present(previous);
       }
       if (!same) {
@@ -114,10 +122,7 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
     socket.on('disconnect', (reason) => {
       try {
         const previous = rooms.remove(socket.id);
-        if (previous) {
-          announceLeave(io, previous, socket.id);
-          present(previous);
-        }
+        if (previous) present(previous);
         log.info(`${socket.id} disconnected (${reason}); ${rooms.total} online`);
       } catch (e) {
         log.error(`disconnect of ${socket.id} failed: ${e.stack}`);
@@ -125,9 +130,16 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
     });
   }
 
+  const tick = () => {
+    try {
+      roomTick({ io, rooms, budget: options.sendBudget, log });
+    } catch (e) {
+      log.error(`room tick failed: ${e.stack}`);
+    }
+  };
   const timers = [
     setInterval(() => io.to(LIVE).emit('servertime', { time: Date.now() / 1000 }), options.serverTimeMs),
-    setInterval(() => roomTick(io, rooms, log), Math.max(1, Math.round(1000 / options.posRateHz))),
+    setInterval(tick, Math.max(1, Math.round(1000 / options.posRateHz))),
     setInterval(refreshPresence, PRESENCE_REFRESH_MS),
   ];
 
@@ -142,36 +154,6 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
       }
     },
   };
-}
-
-function announceLeave(io, room, id) {
-  if (Rooms.isLobby(room)) return;
-  io.to(room).emit('leaveroom', { id });
-  io.to(room).emit('disconnected', { id });
-}
-
-// Fixed-rate room traffic: the roster when it changed, and each member's view of the poses
-// that moved since the last tick (its own entry left out).
-function roomTick(io, rooms, log) {
-  try {
-    for (const room of rooms.rooms.values()) {
-      if (Rooms.isLobby(room.name)) continue;
-      if (room.infoDirty) {
-        room.infoDirty = false;
-        io.to(room.name).emit('playersinfo', { res: rooms.roster(room.name) });
-      }
-      if (room.poseDirty) {
-        for (const id of room.members) {
-          const res = rooms.posesFor(room.name, id, true);
-          const socket = res && io.sockets.sockets.get(id);
-          if (socket && !socket.data.silent) socket.emit('playersPos', { res });
-        }
-        rooms.clearPoseDirty(room.name);
-      }
-    }
-  } catch (e) {
-    log.error(`room tick failed: ${e.stack}`);
-  }
 }
 
 module.exports = { createRoomServer };

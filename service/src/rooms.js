@@ -1,28 +1,31 @@
 'use strict';
 // Room membership, rosters and poses. Pure state: the room server decides what to send.
 
-const { text, int, number, isObject } = require('./validate');
+const { shown, int, isObject } = require('./validate');
 
 const LOBBY = 'menu';
 
 // Optional roster fields and how to read each; absent fields stay absent (clients have defaults).
 const INFO_FIELDS = {
-  flag_id: (v) => (typeof v === 'string' ? text(v, 32) : undefined),
+  flag_id: (v) => (typeof v === 'string' ? shown(v, 32) : undefined),
   avatar_id: (v) => (typeof v === 'number' ? int(v) : undefined),
   inv_value: (v) => (typeof v === 'number' ? int(v) : undefined),
   knife_id: (v) => (typeof v === 'number' ? int(v) : undefined),
   glove_id: (v) => (typeof v === 'number' ? int(v) : undefined),
-  cape_str: (v) => (typeof v === 'string' ? text(v, 32) : undefined),
-  playereffect_str: (v) => (typeof v === 'string' ? text(v, 32) : undefined),
+  cape_str: (v) => (typeof v === 'string' ? shown(v, 32) : undefined),
+  playereffect_str: (v) => (typeof v === 'string' ? shown(v, 32) : undefined),
 };
 
-const POSE_NUMBERS = ['x', 'y', 'z', 'lx', 'ly', 'lz', 'ry', 'rw'];
+// Largest magnitude relayed per pose value: positions within a million units of the origin (an
+// endless run goes far, a map does not reach that), the yaw quaternion's parts within [-1, 1].
+// A value beyond is left out of the pose, as if not sent.
+const POSE_BOUNDS = { x: 1e6, y: 1e6, z: 1e6, lx: 1e6, ly: 1e6, lz: 1e6, ry: 1, rw: 1 };
 
 // What other players see of a "playerinfo" payload; ids such as guid and userid stay private.
 function readPlayerInfo(p, fallbackNick) {
   const info = {
-    nick: text(p.nick, 15) || fallbackNick,
-    rank_str: text(p.rank_str, 32),
+    nick: shown(p.nick, 15, fallbackNick),
+    rank_str: shown(p.rank_str, 32),
     rank_id: int(p.rank_id),
     score: int(p.score),
   };
@@ -33,18 +36,19 @@ function readPlayerInfo(p, fallbackNick) {
   return info;
 }
 
-// Returns null when the payload holds no usable coordinate.
+// Returns null when the payload holds no usable coordinate. Math.abs(NaN) <= bound is false.
 function readPose(p) {
   const pose = {};
   let any = false;
-  for (const k of POSE_NUMBERS) {
-    if (typeof p[k] === 'number' && Number.isFinite(p[k])) {
-      pose[k] = number(p[k]);
+  for (const [k, bound] of Object.entries(POSE_BOUNDS)) {
+    const v = p[k];
+    if (typeof v === 'number' && Math.abs(v) <= bound) {
+      pose[k] = v;
       any = true;
     }
   }
   if (!any) return null;
-  pose.pr = text(p.pr, 64) || '-';
+  pose.pr = shown(p.pr, 64, '-');
   return pose;
 }
 
@@ -80,7 +84,8 @@ class Rooms {
     const previous = this.leave(id);
     let room = this.rooms.get(name);
     if (!room) {
-      room = { name, members: new Set(), king: null, infoDirty: false, poseDirty: false };
+      // left: ids that left since the last tick, told to the members at the next one.
+      room = { name, members: new Set(), king: null, infoDirty: false, poseDirty: false, left: [] };
       this.rooms.set(name, room);
     }
     room.members.add(id);
@@ -101,6 +106,7 @@ class Rooms {
       room.members.delete(id);
       room.infoDirty = true;
       if (room.members.size === 0) this.rooms.delete(name);
+      else if (!Rooms.isLobby(name)) room.left.push(id);
     }
     return name;
   }
@@ -163,13 +169,6 @@ class Rooms {
       n++;
     }
     return n ? res : null;
-  }
-
-  clearPoseDirty(name) {
-    const room = this.rooms.get(name);
-    if (!room) return;
-    room.poseDirty = false;
-    for (const id of room.members) this.members.get(id).poseDirty = false;
   }
 
   // Players per room, lobby left out; rooms in the order they were opened.

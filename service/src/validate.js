@@ -26,6 +26,33 @@ function text(v, max, fallback = '') {
   return cut(v.trim(), max);
 }
 
+// Characters that change how text around them is drawn rather than being text: C0/C1 controls
+// and DEL, bidirectional embeddings, overrides, isolates and marks, zero-width joiners and
+// spaces, the byte-order mark, and line/paragraph separators. Each becomes a blank.
+// eslint-disable-next-line no-control-regex -- control characters are what this removes
+const INVISIBLE = /[\u0000-\u001f\u007f-\u009f\u061c\u200b-\u200f\u2028-\u202e\u2060-\u2069\ufeff]/g;
+// A rich-text tag as the game's text renderer would read it: "<size=400>", "</color>", "<#f00>",
+// "< b >". "<3" has no tag shape and stays.
+const TAG = /<\s*\/?\s*[a-z#][^<>]*>/gi;
+// What is left of a tag's opening after that (a cut one, "<color=red"), which could start a tag
+// together with a ">" of the text the client puts next to it.
+const TAG_OPEN = /<(?=\s*[a-z#/])/gi;
+
+// Text other players will see: without invisible characters and rich-text tags (and without the
+// "<" of a tag's opening), white space runs made one blank, trimmed, then cut to `max`
+// characters; the fallback when nothing is left. Tags are removed until none is left, so
+// "<<b>size=400>" cannot rebuild one.
+function shown(v, max, fallback = '') {
+  if (typeof v !== 'string') return fallback;
+  let s = v.replace(INVISIBLE, ' ');
+  for (let before = null; before !== s;) {
+    before = s;
+    s = s.replace(TAG, '');
+  }
+  s = cut(s.replace(TAG_OPEN, '').replace(/\s+/g, ' ').trim(), max);
+  return s || fallback;
+}
+
 function number(v, fallback = 0) {
   return typeof v === 'number' && Number.isFinite(v) ? v : fallback;
 }
@@ -108,4 +135,4 @@ function preview(v, max = 120) {
   return s.length > max ? `${s.slice(0, max)}… (${s.length} characters)` : s;
 }
 
-module.exports = { isObject, cut, text, number, int, roomName, preview, hasControlChars, nestsDeeper, valueNestsDeeper, ROOM_NAME_MAX, MAX_DEPTH };
+module.exports = { isObject, cut, text, shown, number, int, roomName, preview, hasControlChars, nestsDeeper, valueNestsDeeper, ROOM_NAME_MAX, MAX_DEPTH };
