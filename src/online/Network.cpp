@@ -517,14 +517,7 @@ void Network::OnChat(const std::string& kind, const OrderedJson& d) {
 }
 
 void Network::OnAdsUpdate(const OrderedJson& d) {
-    ReklamIds ids;
-    std::string why;
-    if (!NetworkPackets::ReadAdsUpdate(d, GameState::iOS(), ids, why)) {
-        Log::Error("Network OnAdsUpdate: " + why);
-        return;
-    }
-    NetworkPackets::reklamIds = ids;
-    NetworkPackets::reklamIdsReceived = true;
+    if (!NetworkPackets::ApplyAdsUpdate(d)) return;
     if (adsinited) return;
     Log::Warning("initAdsWithGDPR");
     adsinited = true;

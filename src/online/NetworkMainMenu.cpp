@@ -116,19 +116,7 @@ void NetworkMainMenu::ConnectToRoom(const std::string& room) {
 }
 
 void NetworkMainMenu::SendSaveData() {
-    if (!engine::Services::SignIn().IsAuthenticated()) {
-        Log::Info("Social.localUser.authenticated save kaydedilmiyor");
-        return;
-    }
-    engine::SocketIO* s = socket.get();
-    if (!s) return;
-    Log::Info("SendSaveData: " + Prefs::ServerNick());
-    OrderedJson doc = Prefs::GetPrefJson();
-    if (!doc.is_object()) doc = OrderedJson::object();
-    doc["version"] = version;
-    Log::Info("+++ SendSaveData()");
-    s->Emit("savedata", doc);
-    Log::Info("--- SendSaveData()");
+    if (auto* s = socket.get()) NetworkPackets::SendSaveData(*s, version);
 }
 
 void NetworkMainMenu::OnRegister(const OrderedJson& d) {
@@ -199,14 +187,7 @@ void NetworkMainMenu::OnDc(const OrderedJson&) {
 
 void NetworkMainMenu::OnAdsUpdate(const OrderedJson& d) {
     Status(GameState::ServerName + " au");
-    ReklamIds ids;
-    std::string why;
-    if (!NetworkPackets::ReadAdsUpdate(d, GameState::iOS(), ids, why)) {
-        Log::Error("Network OnAdsUpdate: " + why);
-        return;
-    }
-    NetworkPackets::reklamIds = ids;
-    NetworkPackets::reklamIdsReceived = true;
+    if (!NetworkPackets::ApplyAdsUpdate(d)) return;
     if (NetworkPackets::startAdvertising) NetworkPackets::startAdvertising();
     Log::Warning("OnAdsUpdate initAdsWithGDPR call");
 }

@@ -1,5 +1,11 @@
 #include "online/NetworkPackets.h"
 
+#include "persistence/Prefs.h"
+#include "platform/core/Log.h"
+#include "platform/net/SocketIO.h"
+#include "platform/services/Services.h"
+#include "shared/GameState.h"
+
 namespace zelto {
 
 bool NetworkPackets::ReadAdsUpdate(const engine::OrderedJson& payload, bool apple, ReklamIds& out, std::string& why) {
@@ -30,6 +36,32 @@ void NetworkPackets::ResetForTests() {
     reklamIds = {};
     reklamIdsReceived = false;
     startAdvertising = nullptr;
+}
+
+bool NetworkPackets::ApplyAdsUpdate(const engine::OrderedJson& payload) {
+    ReklamIds ids;
+    std::string why;
+    if (!ReadAdsUpdate(payload, GameState::iOS(), ids, why)) {
+        engine::Log::Error("Network OnAdsUpdate: " + why);
+        return false;
+    }
+    reklamIds = ids;
+    reklamIdsReceived = true;
+    return true;
+}
+
+void NetworkPackets::SendSaveData(engine::SocketIO& socket, const std::string& version) {
+    if (!engine::Services::SignIn().IsAuthenticated()) {
+        engine::Log::Info("Social.localUser.authenticated save kaydedilmiyor");
+        return;
+    }
+    engine::Log::Info("SendSaveData: " + Prefs::ServerNick());
+    engine::OrderedJson doc = Prefs::GetPrefJson();
+    if (!doc.is_object()) doc = engine::OrderedJson::object();
+    doc["version"] = version;
+    engine::Log::Info("+++ SendSaveData()");
+    socket.Emit("savedata", doc);
+    engine::Log::Info("--- SendSaveData()");
 }
 
 }  // namespace zelto

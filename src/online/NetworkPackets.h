@@ -6,6 +6,10 @@
 
 #include "platform/core/Json.h"
 
+namespace engine {
+class SocketIO;
+}
+
 namespace zelto {
 
 struct ReklamIds {
@@ -25,6 +29,11 @@ public:
     // Reads a payload into `out`: the Android values, or the iOS ones on an Apple device. False
     // (and `why`) when a key is missing or not text; `out` is then untouched.
     static bool ReadAdsUpdate(const engine::OrderedJson& payload, bool apple, ReklamIds& out, std::string& why);
+    // "adsupdate" on either connection: the identifiers of this platform kept; false (logged as
+    // "Network OnAdsUpdate: " + why) when the payload is refused.
+    static bool ApplyAdsUpdate(const engine::OrderedJson& payload);
+    // The save document (with "version") on `socket`, only while the platform sign-in holds.
+    static void SendSaveData(engine::SocketIO& socket, const std::string& version);
     static void ResetForTests();
 };
 

@@ -6,6 +6,7 @@
 #include "level/TimeManager.h"
 #include "movement/RigidbodyFirstPersonController.h"
 #include "online/Network.h"
+#include "online/NetworkPackets.h"
 #include "online/NetworkTransformUpdate.h"
 #include "persistence/CachedPrefs.h"
 #include "persistence/Prefs.h"
@@ -251,20 +252,10 @@ void Network::ChatInputFocus() {
 }
 
 void Network::SendSaveData() {
-    if (!engine::Services::SignIn().IsAuthenticated()) {
-        Log::Info("Social.localUser.authenticated save kaydedilmiyor");
-        return;
-    }
     engine::SocketIO* s = socket.get();
     if (!s) return;
-    Log::Info("SendSaveData: " + Prefs::ServerNick());
     Log::Info("DeviceID(): " + Prefs::DeviceID());
-    OrderedJson doc = Prefs::GetPrefJson();
-    if (!doc.is_object()) doc = OrderedJson::object();
-    doc["version"] = version;
-    Log::Info("+++ SendSaveData()");
-    s->Emit("savedata", doc);
-    Log::Info("--- SendSaveData()");
+    NetworkPackets::SendSaveData(*s, version);
 }
 
 void Network::SendSpeedArray(const std::vector<float>& speeds, const std::vector<float>& looks) {
