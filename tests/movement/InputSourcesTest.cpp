@@ -106,6 +106,68 @@ TEST_F(InputSources, StrongestFingerPerHalfCounts) {
     EXPECT_NEAR(record().analog_x, StickFor(10, 1280), 1e-5f);
 }
 
+TEST_F(InputSources, HalvesSplitAtTheIntegerHalfWidth) {
+    // 1281 px wide: the integer half is 640, so a finger at 640.5 is already on the right.
+    engine::Screen::Set(1281, 720, 96.0f);
+    input().TouchBegin(1, {640.5f, 300});
+    Frames(1);
+    input().TouchMove(1, {640.5f, 330});
+    Frames(1);
+    EXPECT_GT(record().look_y, 0.0f);
+    EXPECT_FLOAT_EQ(record().analog_y, 0.0f);
+}
+
+TEST_F(InputSources, TheStrongestFingerWinsWhateverTheOrder) {
+    // The stronger right-half finger is listed first here (StrongestFingerPerHalfCounts lists it last).
+    input().TouchBegin(1, {1100, 300});
+    input().TouchBegin(2, {900, 300});
+    Frames(1);
+    input().TouchMove(1, {1093, 300});
+    input().TouchMove(2, {903, 300});
+    Frames(1);
+    EXPECT_NEAR(record().look_x, LookFor(-7), 1e-5f);
+}
+
+TEST_F(InputSources, VerticalStickIsTheDragOverTheHeightTimesThree) {
+    input().TouchBegin(1, {200, 300});
+    Frames(1);
+    input().TouchMove(1, {200, 310});
+    Frames(1);
+    const float want = StickFor(10, 720);
+    ASSERT_GT(want, 0.25f);
+    ASSERT_LT(want, 1.0f);
+    EXPECT_NEAR(record().analog_y, want, 1e-5f);
+}
+
+TEST_F(InputSources, ACancelledStickFingerRecentresTheStick) {
+    input().TouchBegin(1, {200, 300});
+    input().TouchBegin(2, {300, 300});
+    Frames(1);
+    input().TouchMove(1, {240, 300});
+    Frames(1);
+    ASSERT_GT(record().analog_x, 0.0f);
+    input().TouchCancel(2);
+    input().TouchMove(1, {250, 300});
+    Frames(1);
+    EXPECT_FLOAT_EQ(record().analog_x, 0.0f);
+    EXPECT_TRUE(engine::Log::Contains("phase: Canceled"));
+}
+
+TEST_F(InputSources, AStickFingerThatLeavesOverTheRightHalfLeavesNoStick) {
+    // The drag sum is only cleared by a left-half landing or lift; a finger lifted on the right
+    // leaves it, and only "no finger at all" zeroes the stick.
+    input().TouchBegin(1, {200, 300});
+    Frames(1);
+    input().TouchMove(1, {260, 300});
+    Frames(1);
+    ASSERT_GT(record().analog_x, 0.0f);
+    input().TouchMove(1, {900, 300});
+    Frames(1);
+    input().TouchEnd(1);
+    Frames(2);
+    EXPECT_FLOAT_EQ(record().analog_x, 0.0f);
+}
+
 TEST_F(InputSources, StickMeasuresTheDragSinceLandingAndRecentresOnANewFinger) {
     input().TouchBegin(1, {200, 300});
     Frames(1);
@@ -182,6 +244,21 @@ TEST_F(InputSources, KeyboardFlags) {
 }
 
 TEST_F(InputSources, MovementKeysLockThePointerEscapeFreesIt) {
+    // Each of the six movement flags locks and hides the pointer (jump and run do not).
+    for (KeyCode k : {KeyCode::W, KeyCode::A, KeyCode::D, KeyCode::S, KeyCode::Q, KeyCode::E}) {
+        SCOPED_TRACE(engine::KeyName(k));
+        engine::Input::cursorLocked(false);
+        input().Key(k, true);
+        Frames(1);
+        EXPECT_TRUE(engine::Input::cursorLocked());
+        input().Key(k, false);
+        Frames(1);
+    }
+    engine::Input::cursorLocked(false);
+    input().Key(KeyCode::Space, true);
+    Frames(1);
+    EXPECT_FALSE(engine::Input::cursorLocked());
+    input().Key(KeyCode::Space, false);
     input().Key(KeyCode::W, true);
     Frames(1);
     EXPECT_TRUE(engine::Input::cursorLocked());
