@@ -1,6 +1,7 @@
 // The input sources: touch halves, keyboard and on-screen buttons into the input record, the tap
 // steering holder, the control layout and the in-game navigation buttons.
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "MovementFixture.h"
@@ -314,6 +315,22 @@ TEST_F(InputSources, FirstInputIsRaisedOncePerGame) {
     EXPECT_EQ(raised, 2);
 }
 
+TEST_F(InputSources, TheResetClearsEveryFlagAndFloatButNotTheFrame) {
+    zelto::InputData& r = record();
+    r.left = r.right = r.fwd = r.bck = r.jump = r.run = r.up = r.down = true;
+    r.look_x = r.look_y = r.analog_x = r.analog_y = 0.5f;
+    r.inputLastFrame = 42;
+    r.ResetInput();
+    for (bool zelto::InputData::*f : {&zelto::InputData::left, &zelto::InputData::right, &zelto::InputData::fwd,
+                                      &zelto::InputData::bck, &zelto::InputData::jump, &zelto::InputData::run,
+                                      &zelto::InputData::up, &zelto::InputData::down})
+        EXPECT_FALSE(r.*f);
+    for (float zelto::InputData::*f : {&zelto::InputData::look_x, &zelto::InputData::look_y,
+                                       &zelto::InputData::analog_x, &zelto::InputData::analog_y})
+        EXPECT_FLOAT_EQ(r.*f, 0.0f);
+    EXPECT_EQ(r.inputLastFrame, 42);
+}
+
 TEST_F(InputSources, DisableControlsClearsAndStopsTheRecord) {
     input().Key(KeyCode::W, true);
     input().TouchBegin(1, {960, 300});
@@ -497,9 +514,14 @@ TEST_F(InputSources, NavigationToAMissingSceneLogsAndChangesNothing) {
 TEST_F(InputSources, NavigationLoadsTheSceneShortlyAfter) {
     engine::SceneManager::Register("mainmenu", [](engine::Scene&) {});
     std::string loading;
+    int hidden = 0, exits = 0;
     ButonManager::hooks().showLoading = [&](const std::string& t) { loading = t; };
+    ButonManager::hooks().hideScoreboard = [&] { ++hidden; };
+    ButonManager::hooks().reportLevelExit = [&] { ++exits; };
     ButonManager::i->OnMainMenu();
     EXPECT_EQ(loading, "Loading menu, please wait.");
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(exits, 1);
     EXPECT_EQ(ButonManager::i->hedefSahne, "mainmenu");
     Frames(3);
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "mainmenu");
@@ -524,6 +546,52 @@ TEST_F(InputSources, RandomMapPicksAModeAndMap) {
     }
     EXPECT_EQ(seen.size(), 5u) << "Casual, Parkour, Surf, Infinite, Speedrun";
     EXPECT_EQ(seen.count(zelto::OyunMode::Competitive), 0u);
+}
+
+TEST_F(InputSources, TheBackKeyGoesToTheMenuOnlyOnAPhone) {
+    engine::SceneManager::Register("mainmenu", [](engine::Scene&) {});
+    struct Case {
+        bool mobile, editor, goes;
+    };
+    for (const Case k : {Case{false, false, false}, Case{true, true, false}, Case{true, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "mobile " << k.mobile << " editor " << k.editor);
+        int shown = 0;
+        ButonManager::hooks().showLoading = [&](const std::string&) { ++shown; };
+        engine::Input::IsMobilePlatform(k.mobile);
+        engine::Input::IsEditor(k.editor);
+        input().Key(KeyCode::Escape, true);
+        Frames(1);
+        input().Key(KeyCode::Escape, false);
+        Frames(1);
+        ButonManager::i->CancelInvoke();
+        EXPECT_EQ(shown, k.goes ? 1 : 0);
+    }
+    ButonManager::hooks() = {};
+}
+
+TEST_F(InputSources, RandomMapSharesAndRanges) {
+    // r in [0, 100]: a fifth each for Casual, Parkour, Surf, Infinite and Speedrun; Casual maps 0..16.
+    engine::SceneManager::Register("game2", [](engine::Scene&) {});
+    std::string loading;
+    ButonManager::hooks().showLoading = [&](const std::string& t) { loading = t; };
+    std::map<zelto::OyunMode, int> count;
+    std::set<int> casualMaps;
+    const int n = 1000;
+    for (int k = 0; k < n; ++k) {
+        ButonManager::i->OnRandomClicked();
+        ++count[GameState::OyunMode];
+        if (GameState::OyunMode == zelto::OyunMode::Casual) casualMaps.insert(GameState::mapIdx);
+        ButonManager::i->CancelInvoke();
+    }
+    for (auto [mode, c] : count) {
+        SCOPED_TRACE(zelto::EnumToString(mode));
+        EXPECT_GT(c, 150);
+        EXPECT_LT(c, 250);
+    }
+    EXPECT_EQ(*casualMaps.begin(), 0);
+    EXPECT_EQ(*casualMaps.rbegin(), 16);
+    EXPECT_EQ(loading, "Loading, please wait.");
+    ButonManager::hooks() = {};
 }
 
 TEST_F(InputSources, TryAgainClearsTheFlagsAndStartsTheGame) {
