@@ -484,6 +484,16 @@ TEST_F(InputSources, StickKnobFollowsTheStick) {
     EXPECT_NEAR(p.x, record().analog_x * 100.0f, 1e-3f);
     EXPECT_NEAR(p.y, record().analog_y * 100.0f, 1e-3f);
     EXPECT_GT(p.y, 50.0f);
+    // The Autowalk wheel's knob is horizontal only.
+    auto* flatKnob = ButonManager::i->gameObject().transform().Find("Controls/LeftWheelAutowalk/Knob");
+    ASSERT_NE(flatKnob, nullptr);
+    flatKnob->gameObject().transform().parent()->gameObject().SetActive(true);
+    const engine::Vector3 start = flatKnob->localPosition();
+    input().TouchMove(1, {220, 450});
+    Frames(1);
+    ASSERT_GT(record().analog_y, 0.25f);
+    EXPECT_NEAR(flatKnob->localPosition().x, start.x + record().analog_x * 100.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(flatKnob->localPosition().y, start.y);
 }
 
 // --- navigation ----------------------------------------------------------------------------------
