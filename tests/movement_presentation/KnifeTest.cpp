@@ -191,6 +191,19 @@ TEST_F(KnifeTest, TheGloveGoesOnTheArmsOnlyInTheGameScene) {
     EXPECT_FALSE(knife().PlayerMeshRenderer->material(0) == glove) << "other scenes keep the bare hands";
 }
 
+TEST_F(KnifeTest, AForcedModelIndexFromZeroUpReplacesTheKnifesModel) {
+    InventoryHelpers::aktifBicak(KnifeOf("Crescent"));
+    GameScene();
+    ASSERT_NE(Kat().ModelIdGetir("Crescent"), 0);
+    knife().knifePicsModelId = 0;
+    knife().Yenile();
+    EXPECT_EQ(shown().gameObject().name, Kat().IsimlerBaseTekil[0]);
+    EXPECT_EQ(ActiveModels(knife()), 1) << "every other model hidden";
+    knife().knifePicsModelId = -1;
+    knife().Yenile();
+    EXPECT_EQ(shown().gameObject().name, "Crescent");
+}
+
 TEST_F(KnifeTest, TheSessionRefreshShowsTheNewlyEquippedKnife) {
     InventoryHelpers::aktifBicak(KnifeOf("Skipper"));
     GameScene();
