@@ -451,6 +451,7 @@ TEST_F(InputSources, LayoutShowsTheControlsOfTheScheme) {
         }
         EXPECT_FALSE(zelto::SplitTouchControl::i->gameObject().activeSelf());
     }
+    ctm.DisableAll();
     ctm.ShowAll();
     EXPECT_TRUE(ctm.joystick_leftWheel->activeSelf());
     EXPECT_TRUE(ctm.joystick_jump->activeSelf());
