@@ -261,8 +261,8 @@ TEST_F(KnifeTest, TheRandomMotionValueIsDrawnFromZeroTo99At01SecondsAndEveryTwoA
     for (int k = 0; k < 510; ++k) {  // 10.2 s
         Frames(1);
         const int v = anim->GetInteger("randomanim");
-        top = std::max(top, v);
         if (v != last) changes.push_back(engine::Time::time() - t0);
+        if (!changes.empty()) top = std::max(top, v);  // the animator's own start value is 50
         last = v;
     }
     ASSERT_GE(changes.size(), 4u);
