@@ -8,9 +8,9 @@
 // The body only ever turns about the world vertical; "local" means the body's frame.
 #include <any>
 #include <string>
-#include <vector>
 
 #include "movement/MouseLook.h"
+#include "movement/MovementStep.h"
 #include "movement/MovementSettings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -18,7 +18,6 @@
 #include "platform/core/Math.h"
 
 namespace engine {
-enum class ForceMode;
 class Camera;
 class CapsuleCollider;
 class GameObject;
@@ -29,9 +28,8 @@ namespace zelto {
 
 class InputData;
 class IPlayerAudio;
-struct ProbeResult;
 
-class RigidbodyFirstPersonController : public engine::Component {
+class RigidbodyFirstPersonController : public engine::Component, public MoveState, private IMoveWorld {
 public:
     ZELTO_COMPONENT(RigidbodyFirstPersonController)
 
@@ -66,31 +64,10 @@ public:
     AdvancedSettings advancedSettings;
     MouseLook mouseLook;
 
-    // --- Runtime state ---------------------------------------------------------------------------
-    bool m_IsGrounded = false;
-    bool m_PreviouslyGrounded = false;
-    bool m_Jumping = false;
+    // --- Runtime state (the fixed step's is in MoveState) --------------------------------------
     bool m_Jump = false;
-    engine::Vector3 m_GroundContactNormal = engine::Vector3::up();
-    bool active180 = false;
-    engine::Vector3 vel, velLocal, velXZ;
-    float speed = 0.0f;  // |velXZ| x 51
-    float ag = 0.0f;
-    float mag = 0.0f;
-    float mag2 = 0.0f;
-    float inputDataX = 0.0f;
-    float xvel = 0.0f;
     float tap_x = 0.0f, dynamic_x = 0.0f, input_x = 0.0f, input_y = 0.0f, yy = 0.0f;
-    float _bmax = 0.0f;
-    float m_bunnyCarpan = 0.0f;
-    int lastBunnyFrame = -1;
-    float _lastjump = 0.0f;
     float dbg_sens = 0.0f, dbg_dondur = 0.0f;
-
-    // Run statistics (reset by the session at game start).
-    float max_speed = 0.0f, max_carpan = 0.0f, max_carpan1 = 0.0f, max_carpan2 = 0.0f, max_yfactor = 0.0f;
-    float total_force = 0.0f, total_speed = 0.0f, total_frame = 0.0f, total_carpan = 0.0f,
-          total_frame_carpan = 0.0f;
 
     // Sender is the controller.
     engine::Event<engine::Object*> JumpEvent;    // a jump started
@@ -120,29 +97,25 @@ public:
     void Update() override;       // view step, jump request, speed text
     void FixedUpdate() override;  // ground check and the physics step
 
-    // Steps, public for tests and the presentation.
+    // The view step, public for tests and the presentation.
     void RotateView();
-    void GroundCheck();
     static std::string SpeedText(float speed);
 
 private:
+    // The fixed step's input, read once at the start of the step.
+    StepInput ReadStepInput();
     bool Ready();
-    void StickToGroundHelper(engine::Vector3& v);
-    bool ProbeGround(float extra, ProbeResult& out) const;
     engine::Routine don180();
-    void AirStep(float x, float y, float h, const engine::Vector3& fwd, engine::Vector3& v);
-    void GroundStep(float x, float y, float h, const engine::Vector3& fwd, engine::Vector3& v);
-    void Tail(engine::Vector3& v);
-    // Pushes of the current step, handed to the body when the step's code is done.
-    void Push(const engine::Vector3& f, engine::ForceMode mode);
-    struct PendingPush {
-        engine::Vector3 force;
-        engine::ForceMode mode;
-    };
-    std::vector<PendingPush> pending_;
+    // IMoveWorld with the engine's physics and this controller's events.
+    bool SphereCastDown(const engine::Vector3& origin, float radius, float length, GroundHit& hit) override;
+    void Landed() override;
+    void Airborne() override;
+    void Jumped() override;
+    void MoveSound(bool up) override;
+    void Apply(const StepOutput& out);
+
     bool turning180_ = false;
     bool jumpSeenByStep_ = true;  // a physics step ran since the jump request was made
-    bool sleptThisStep_ = false;
 
     engine::Handle<engine::Rigidbody> m_RigidBody;
     engine::Handle<engine::CapsuleCollider> m_Capsule;

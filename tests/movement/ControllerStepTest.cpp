@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "MovementFixture.h"
+#include "movement/ButonManager.h"
 #include "persistence/Prefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneLoader.h"
@@ -288,8 +289,25 @@ TEST_F(ControllerStep, HoppingWithoutTurningBleedsSpeedOutsideSurf) {
     record().fwd = true;
     EXPECT_NEAR(StepFrom({0, 0, 12}).z, 11.89f, 1e-3f);
     EXPECT_NEAR(StepFrom({0, 0, 7}).z, 7.1f, 1e-3f) << "below the ground limit it accelerates instead";
+    // Surf physics on a level of another mode is not Surf mode: the brake stays.
+    GameState::b_SurfModeFizik = true;
+    EXPECT_NEAR(StepFrom({0, 0, 12}).z, 11.89f, 1e-3f);
     GameState::OyunMode = zelto::OyunMode::Surf;
     EXPECT_NEAR(StepFrom({0, 0, 12}).z, 12.0f, 1e-3f);
+}
+
+TEST_F(ControllerStep, ATapValueSwitchesTapModeForTheStepThatReadsIt) {
+    // The step's own input mapping turns tap mode on, and the bunny limit of that very step is
+    // the tap limit (no frame step in between).
+    Airborne();
+    ASSERT_TRUE(zelto::ButonManager::i);
+    GameState::TapMode = false;
+    zelto::ButonManager::i->OnTabControllerRight(true);
+    record().fwd = true;
+    body().velocity({0, 0, 10});
+    player().FixedUpdate();
+    EXPECT_TRUE(GameState::TapMode);
+    EXPECT_FLOAT_EQ(player()._bmax, 20.0f);
 }
 
 TEST_F(ControllerStep, ForwardFoldGainTable) {

@@ -1,6 +1,9 @@
 // The hidden touch diagnostics, the interpolation debug button and the sound calls of the
 // controller.
+#include <vector>
+
 #include "MovementFixture.h"
+#include "movement/SplitTouchControl.h"
 #include "movement/BtnInterp.h"
 #include "movement/IPlayerAudio.h"
 #include "movement/TouchDebug.h"
@@ -66,6 +69,32 @@ TEST_F(Diagnostics, TouchDebugWaitsForActivationThenTogglesWithABlock) {
     EXPECT_TRUE(engine::Log::Contains("TouchDebugScene"));
 }
 
+TEST_F(Diagnostics, TheGesturesNeedExactlyFifteenTaps) {
+    auto& td = *zelto::TouchDebug::i;
+    zelto::TouchDebug::DebugActive = true;
+    struct Case {
+        std::vector<int> taps;
+        bool toggles, loads;
+    };
+    const Case cases[] = {{{3, 3, 3, 3}, false, false},
+                          {{3, 4, 4, 4}, true, false},
+                          {{4, 4, 4, 4}, false, false},
+                          {{3, 3, 3, 3, 3}, false, true},
+                          {{3, 3, 3, 3, 4}, false, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.taps.size() << " fingers");
+        td.toggleBlockedUntil = -1.0f;
+        const bool before = td.debugCanvas->activeSelf();
+        for (size_t f = 0; f < k.taps.size(); ++f) input().TouchBegin(static_cast<int>(f), {100.0f + 50 * f, 100}, k.taps[f]);
+        engine::Log::ClearCaptured();
+        Frames(1);
+        EXPECT_EQ(td.debugCanvas->activeSelf() != before, k.toggles);
+        EXPECT_EQ(engine::Log::Contains("TouchDebugScene"), k.loads);
+        for (size_t f = 0; f < k.taps.size(); ++f) input().TouchEnd(static_cast<int>(f));
+        Frames(2);
+    }
+}
+
 TEST_F(Diagnostics, OnlyOneTouchDebugSurvives) {
     auto* first = zelto::TouchDebug::i.get();
     engine::SceneLoader::BuildObject({{"name", "TouchDebug2"}, {"components", {{{"type", "TouchDebug"}}}}}, nullptr, "t");
@@ -86,6 +115,34 @@ TEST_F(Diagnostics, TouchDebugTestLogsTouchesAndKeys) {
     engine::Log::ClearCaptured();
     Frames(1);
     EXPECT_TRUE(engine::Log::Contains("touchCount: 1 tap: 2+B+"));
+    input().TouchEnd(1);
+    input().Key(KeyCode::B, false);
+    Frames(2);
+    // More than four fingers summing to more than 15 taps: "+" and the diagnostics scene.
+    struct Case {
+        std::vector<int> taps;
+        const char* line;
+        bool loads;
+    };
+    const Case cases[] = {{{4, 4, 4, 4}, "touchCount: 4 tap: 4 tap: 4 tap: 4 tap: 4", false},
+                          {{3, 3, 3, 3, 4}, "touchCount: 5 tap: 3 tap: 3 tap: 3 tap: 3 tap: 4+", true},
+                          {{3, 3, 3, 3, 3}, "touchCount: 5 tap: 3 tap: 3 tap: 3 tap: 3 tap: 3", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.line);
+        for (size_t f = 0; f < k.taps.size(); ++f) input().TouchBegin(static_cast<int>(f), {10.0f + 20 * f, 10}, k.taps[f]);
+        engine::Log::ClearCaptured();
+        Frames(1);
+        bool exact = false;
+        for (auto& e : engine::Log::Captured()) exact = exact || e.text == k.line;
+        EXPECT_TRUE(exact);
+        EXPECT_EQ(engine::Log::Contains("TouchDebugScene"), k.loads);
+        for (size_t f = 0; f < k.taps.size(); ++f) input().TouchEnd(static_cast<int>(f));
+        Frames(2);
+    }
+    input().Key(KeyCode::V, true);
+    engine::Log::ClearCaptured();
+    Frames(1);
+    EXPECT_TRUE(engine::Log::Contains("touchCount: 0+V+"));
 }
 
 TEST_F(Diagnostics, TouchDebugHideShowsItsTargetTwoSecondsLater) {
@@ -96,7 +153,9 @@ TEST_F(Diagnostics, TouchDebugHideShowsItsTargetTwoSecondsLater) {
     auto* hint = zelto::ResolveObject(*zelto::TouchDebug::i, "Hint");
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->activeSelf());
-    Frames(101);
+    Frames(90);  // 1.8 s
+    EXPECT_FALSE(hint->activeSelf());
+    Frames(11);
     EXPECT_TRUE(hint->activeSelf());
 }
 
@@ -126,4 +185,16 @@ TEST_F(MovementFixture, GroundedStepsTurnTheMovementSoundUpOrDown) {
     input().Key(KeyCode::W, true);
     Frames(10);
     EXPECT_GT(audio->up, 5);
+}
+
+TEST_F(Diagnostics, SplitTouchLabelsItsDebugTextsFromZero) {
+    Json objects = Json::array();
+    for (const char* n : {"T0", "T1"})
+        objects.push_back({{"name", n}, {"components", {{{"type", "Canvas"}}, {{"type", "Text"}}}}});
+    objects.push_back({{"name", "Split"},
+                       {"components", {{{"type", "SplitTouchControl"}, {"debugTexts", {"T0", "T1"}}}}}});
+    BuildScene({{"objects", objects}}, "split");
+    Frames(1);
+    EXPECT_EQ(zelto::GetUiText(*engine::GameObject::Find("T0")), "dbg0");
+    EXPECT_EQ(zelto::GetUiText(*engine::GameObject::Find("T1")), "dbg1");
 }

@@ -106,6 +106,68 @@ TEST_F(InputSources, StrongestFingerPerHalfCounts) {
     EXPECT_NEAR(record().analog_x, StickFor(10, 1280), 1e-5f);
 }
 
+TEST_F(InputSources, HalvesSplitAtTheIntegerHalfWidth) {
+    // 1281 px wide: the integer half is 640, so a finger at 640.5 is already on the right.
+    engine::Screen::Set(1281, 720, 96.0f);
+    input().TouchBegin(1, {640.5f, 300});
+    Frames(1);
+    input().TouchMove(1, {640.5f, 330});
+    Frames(1);
+    EXPECT_GT(record().look_y, 0.0f);
+    EXPECT_FLOAT_EQ(record().analog_y, 0.0f);
+}
+
+TEST_F(InputSources, TheStrongestFingerWinsWhateverTheOrder) {
+    // The stronger right-half finger is listed first here (StrongestFingerPerHalfCounts lists it last).
+    input().TouchBegin(1, {1100, 300});
+    input().TouchBegin(2, {900, 300});
+    Frames(1);
+    input().TouchMove(1, {1093, 300});
+    input().TouchMove(2, {903, 300});
+    Frames(1);
+    EXPECT_NEAR(record().look_x, LookFor(-7), 1e-5f);
+}
+
+TEST_F(InputSources, VerticalStickIsTheDragOverTheHeightTimesThree) {
+    input().TouchBegin(1, {200, 300});
+    Frames(1);
+    input().TouchMove(1, {200, 310});
+    Frames(1);
+    const float want = StickFor(10, 720);
+    ASSERT_GT(want, 0.25f);
+    ASSERT_LT(want, 1.0f);
+    EXPECT_NEAR(record().analog_y, want, 1e-5f);
+}
+
+TEST_F(InputSources, ACancelledStickFingerRecentresTheStick) {
+    input().TouchBegin(1, {200, 300});
+    input().TouchBegin(2, {300, 300});
+    Frames(1);
+    input().TouchMove(1, {240, 300});
+    Frames(1);
+    ASSERT_GT(record().analog_x, 0.0f);
+    input().TouchCancel(2);
+    input().TouchMove(1, {250, 300});
+    Frames(1);
+    EXPECT_FLOAT_EQ(record().analog_x, 0.0f);
+    EXPECT_TRUE(engine::Log::Contains("phase: Canceled"));
+}
+
+TEST_F(InputSources, AStickFingerThatLeavesOverTheRightHalfLeavesNoStick) {
+    // The drag sum is only cleared by a left-half landing or lift; a finger lifted on the right
+    // leaves it, and only "no finger at all" zeroes the stick.
+    input().TouchBegin(1, {200, 300});
+    Frames(1);
+    input().TouchMove(1, {260, 300});
+    Frames(1);
+    ASSERT_GT(record().analog_x, 0.0f);
+    input().TouchMove(1, {900, 300});
+    Frames(1);
+    input().TouchEnd(1);
+    Frames(2);
+    EXPECT_FLOAT_EQ(record().analog_x, 0.0f);
+}
+
 TEST_F(InputSources, StickMeasuresTheDragSinceLandingAndRecentresOnANewFinger) {
     input().TouchBegin(1, {200, 300});
     Frames(1);
@@ -182,6 +244,21 @@ TEST_F(InputSources, KeyboardFlags) {
 }
 
 TEST_F(InputSources, MovementKeysLockThePointerEscapeFreesIt) {
+    // Each of the six movement flags locks and hides the pointer (jump and run do not).
+    for (KeyCode k : {KeyCode::W, KeyCode::A, KeyCode::D, KeyCode::S, KeyCode::Q, KeyCode::E}) {
+        SCOPED_TRACE(engine::KeyName(k));
+        engine::Input::cursorLocked(false);
+        input().Key(k, true);
+        Frames(1);
+        EXPECT_TRUE(engine::Input::cursorLocked());
+        input().Key(k, false);
+        Frames(1);
+    }
+    engine::Input::cursorLocked(false);
+    input().Key(KeyCode::Space, true);
+    Frames(1);
+    EXPECT_FALSE(engine::Input::cursorLocked());
+    input().Key(KeyCode::Space, false);
     input().Key(KeyCode::W, true);
     Frames(1);
     EXPECT_TRUE(engine::Input::cursorLocked());
@@ -235,6 +312,22 @@ TEST_F(InputSources, FirstInputIsRaisedOncePerGame) {
     input().Key(KeyCode::A, true);
     Frames(3);
     EXPECT_EQ(raised, 2);
+}
+
+TEST_F(InputSources, TheResetClearsEveryFlagAndFloatButNotTheFrame) {
+    zelto::InputData& r = record();
+    r.left = r.right = r.fwd = r.bck = r.jump = r.run = r.up = r.down = true;
+    r.look_x = r.look_y = r.analog_x = r.analog_y = 0.5f;
+    r.inputLastFrame = 42;
+    r.ResetInput();
+    for (bool zelto::InputData::*f : {&zelto::InputData::left, &zelto::InputData::right, &zelto::InputData::fwd,
+                                      &zelto::InputData::bck, &zelto::InputData::jump, &zelto::InputData::run,
+                                      &zelto::InputData::up, &zelto::InputData::down})
+        EXPECT_FALSE(r.*f);
+    for (float zelto::InputData::*f : {&zelto::InputData::look_x, &zelto::InputData::look_y,
+                                       &zelto::InputData::analog_x, &zelto::InputData::analog_y})
+        EXPECT_FLOAT_EQ(r.*f, 0.0f);
+    EXPECT_EQ(r.inputLastFrame, 42);
 }
 
 TEST_F(InputSources, DisableControlsClearsAndStopsTheRecord) {
@@ -357,6 +450,7 @@ TEST_F(InputSources, LayoutShowsTheControlsOfTheScheme) {
         }
         EXPECT_FALSE(zelto::SplitTouchControl::i->gameObject().activeSelf());
     }
+    ctm.DisableAll();
     ctm.ShowAll();
     EXPECT_TRUE(ctm.joystick_leftWheel->activeSelf());
     EXPECT_TRUE(ctm.joystick_jump->activeSelf());
@@ -390,75 +484,16 @@ TEST_F(InputSources, StickKnobFollowsTheStick) {
     EXPECT_NEAR(p.x, record().analog_x * 100.0f, 1e-3f);
     EXPECT_NEAR(p.y, record().analog_y * 100.0f, 1e-3f);
     EXPECT_GT(p.y, 50.0f);
+    // The Autowalk wheel's knob is horizontal only.
+    auto* flatKnob = ButonManager::i->gameObject().transform().Find("Controls/LeftWheelAutowalk/Knob");
+    ASSERT_NE(flatKnob, nullptr);
+    flatKnob->gameObject().transform().parent()->gameObject().SetActive(true);
+    const engine::Vector3 start = flatKnob->localPosition();
+    input().TouchMove(1, {220, 450});
+    Frames(1);
+    ASSERT_GT(record().analog_y, 0.25f);
+    EXPECT_NEAR(flatKnob->localPosition().x, start.x + record().analog_x * 100.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(flatKnob->localPosition().y, start.y);
 }
 
 // --- navigation ----------------------------------------------------------------------------------
-
-TEST_F(InputSources, NavigationToAMissingSceneLogsAndChangesNothing) {
-    auto& b = *ButonManager::i;
-    b.hedefSahne = "before";
-    int hidden = 0;
-    ButonManager::hooks().hideScoreboard = [&] { ++hidden; };
-    const auto mode = GameState::OyunMode;
-    const int idx = GameState::mapIdx;
-    const bool random = GameState::ScoreboardRandom;
-    engine::Log::ClearCaptured();
-    b.OnMainMenu();
-    b.OnRandomClicked();
-    Frames(3);
-    EXPECT_TRUE(engine::Log::Contains("'mainmenu' does not exist"));
-    EXPECT_TRUE(engine::Log::Contains("'game2' does not exist"));
-    EXPECT_EQ(b.hedefSahne, "before");
-    EXPECT_EQ(hidden, 0);
-    EXPECT_EQ(GameState::OyunMode, mode);
-    EXPECT_EQ(GameState::mapIdx, idx);
-    EXPECT_EQ(GameState::ScoreboardRandom, random);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "flat");
-    ButonManager::hooks() = {};
-}
-
-TEST_F(InputSources, NavigationLoadsTheSceneShortlyAfter) {
-    engine::SceneManager::Register("mainmenu", [](engine::Scene&) {});
-    std::string loading;
-    ButonManager::hooks().showLoading = [&](const std::string& t) { loading = t; };
-    ButonManager::i->OnMainMenu();
-    EXPECT_EQ(loading, "Loading menu, please wait.");
-    EXPECT_EQ(ButonManager::i->hedefSahne, "mainmenu");
-    Frames(3);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "mainmenu");
-    ButonManager::hooks() = {};
-}
-
-TEST_F(InputSources, RandomMapPicksAModeAndMap) {
-    engine::SceneManager::Register("game2", [](engine::Scene&) {});
-    std::set<zelto::OyunMode> seen;
-    for (int k = 0; k < 60; ++k) {
-        ButonManager::i->OnRandomClicked();
-        seen.insert(GameState::OyunMode);
-        EXPECT_TRUE(GameState::ScoreboardRandom);
-        if (GameState::OyunMode == zelto::OyunMode::Casual) {
-            EXPECT_GE(GameState::mapIdx, 0);
-            EXPECT_LE(GameState::mapIdx, 16);
-        }
-        if (GameState::OyunMode == zelto::OyunMode::Surf) {
-            EXPECT_EQ(GameState::mapIdx, -1);
-        }
-        ButonManager::i->CancelInvoke();
-    }
-    EXPECT_EQ(seen.size(), 5u) << "Casual, Parkour, Surf, Infinite, Speedrun";
-    EXPECT_EQ(seen.count(zelto::OyunMode::Competitive), 0u);
-}
-
-TEST_F(InputSources, TryAgainClearsTheFlagsAndStartsTheGame) {
-    int started = 0;
-    ButonManager::hooks().startGame = [&] { ++started; };
-    GameState::scoreBoardRewarded = true;
-    GameState::b_levelTamamlandi = true;
-    ButonManager::i->OnTryAgain();
-    EXPECT_FALSE(GameState::scoreBoardRewarded);
-    EXPECT_FALSE(GameState::b_levelTamamlandi);
-    ButonManager::i->OnRewardedButton();
-    EXPECT_TRUE(GameState::scoreBoardRewarded);
-    EXPECT_EQ(started, 2);
-    ButonManager::hooks() = {};
-}

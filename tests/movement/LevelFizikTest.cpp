@@ -127,6 +127,7 @@ TEST_F(MovementFixture, GravityZeroFloatsThePlayer) {
 
 TEST_F(MovementFixture, ALevelWithoutConfigurationLogsEveryFrameAndKeepsTheTuning) {
     GameState::b_SurfModeFizik = true;
+    GameState::b_SurfModeAnim = true;
     BuildScene(Level(nullptr), "bare");
     engine::Physics::gravity({0, -3, 0});
     engine::Log::ClearCaptured();

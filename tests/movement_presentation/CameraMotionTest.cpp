@@ -10,6 +10,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Renderer.h"
 #include "platform/input/KeyCode.h"
+#include "platform/physics/Rigidbody.h"
 
 using namespace prestest;
 using engine::GameObject;
@@ -55,6 +56,26 @@ TEST_F(PresentationFixture, CamAnimSwaysBetweenTheTwoTargetsAboutTheVertical) {
     EXPECT_LT(hi, 20.01f);
 }
 
+TEST_F(PresentationFixture, CamAnimBlendsATenthOfAPercentPerFrameFromTheAngleBeforeTheBlend) {
+    // rotateSpeed 10 / 100 x frame time of the way to the target each frame, left (-20) first;
+    // the reversal looks at the angle before that frame's blend.
+    GameObject* cam = GameObject::Create("MenuCam");
+    const Quaternion start = cam->transform().localRotation();
+    auto* sway = cam->AddComponent<zelto::CamAnim>();
+    const float dt = 1.0f / 60;
+    Frames(1, dt);
+    for (int k = 0; k < 120; ++k) {
+        const Quaternion before = cam->transform().localRotation();
+        const bool left = sway->rotatingLeft;
+        Frames(1, dt);
+        const Quaternion target = Quaternion::AngleAxis(left ? -20.0f : 20.0f, Vector3::up()) * start;
+        EXPECT_NEAR(sway->angleDiff, Quaternion::Angle(before, target), 1e-3f);
+    }
+    const float t = dt * 10.0f / 100.0f;
+    const float want = -20.0f * (1.0f - std::pow(1.0f - t, 121.0f));  // the first frame and 120 more
+    EXPECT_NEAR(YawFrom(start, cam->transform().localRotation()), want, 0.01f);
+}
+
 TEST_F(PresentationFixture, TheMenuCameraTurnsTenSecondsEachWayAtOneDegreePerSecond) {
     GameObject* cam = GameObject::Create("MenuCam");
     auto* rot = cam->AddComponent<zelto::RotateMenuCamera>();
@@ -97,6 +118,14 @@ TEST_F(PresentationFixture, HeadBobFollowsTheStrideWhileRunningAndDipsOnLanding)
     EXPECT_LE(hi - lo, bob->bobHeight + 1e-4f);
     EXPECT_GT(side, 0.0f);
     EXPECT_LE(side, bob->bobSide + 1e-4f);
+
+    // In the air the swing dies away, however fast the player moves.
+    controller().RigidBody()->position(controller().RigidBody()->position() + Vector3{0, 40, 0});
+    const float running = bob->amount;
+    Frames(10);
+    EXPECT_GT(controller().Velocity().magnitude(), 5.0f);
+    EXPECT_LT(bob->amount, running - 0.5f);
+    Frames(200);  // back on the ground
 
     input_->Key(engine::KeyCode::W, false);
     Frames(150);

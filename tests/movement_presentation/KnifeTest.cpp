@@ -1,9 +1,11 @@
 // The first-person knife: which model shows for the equipped knife and how the catalogue's
 // materials land on it, by model name; the glove on the arms; picture mode; the refresh at game
 // start.
+#include <cmath>
 #include <algorithm>
 
 #include "PresentationFixture.h"
+#include "platform/core/Time.h"
 #include "economy/InventoryHelpers.h"
 #include "economy/ItemBilgi.h"
 #include "movement/presentation/KnifeController.h"
@@ -191,6 +193,19 @@ TEST_F(KnifeTest, TheGloveGoesOnTheArmsOnlyInTheGameScene) {
     EXPECT_FALSE(knife().PlayerMeshRenderer->material(0) == glove) << "other scenes keep the bare hands";
 }
 
+TEST_F(KnifeTest, AForcedModelIndexFromZeroUpReplacesTheKnifesModel) {
+    InventoryHelpers::aktifBicak(KnifeOf("Crescent"));
+    GameScene();
+    ASSERT_NE(Kat().ModelIdGetir("Crescent"), 0);
+    knife().knifePicsModelId = 0;
+    knife().Yenile();
+    EXPECT_EQ(shown().gameObject().name, Kat().IsimlerBaseTekil[0]);
+    EXPECT_EQ(ActiveModels(knife()), 1) << "every other model hidden";
+    knife().knifePicsModelId = -1;
+    knife().Yenile();
+    EXPECT_EQ(shown().gameObject().name, "Crescent");
+}
+
 TEST_F(KnifeTest, TheSessionRefreshShowsTheNewlyEquippedKnife) {
     InventoryHelpers::aktifBicak(KnifeOf("Skipper"));
     GameScene();
@@ -235,4 +250,26 @@ TEST_F(KnifeTest, TheArmsGetANewRandomMotionValueEveryTwoSeconds) {
     }
     std::sort(seen.begin(), seen.end());
     EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 4) << "a new draw each time";
+}
+
+TEST_F(KnifeTest, TheRandomMotionValueIsDrawnFromZeroTo99At01SecondsAndEveryTwoAfter) {
+    GameScene();
+    engine::Animator* anim = knife().PlayerAnimator.get();
+    const float t0 = engine::Time::time();
+    std::vector<float> changes;
+    int last = anim->GetInteger("randomanim"), top = 0;
+    for (int k = 0; k < 510; ++k) {  // 10.2 s
+        Frames(1);
+        const int v = anim->GetInteger("randomanim");
+        if (v != last) changes.push_back(engine::Time::time() - t0);
+        if (!changes.empty()) top = std::max(top, v);  // the animator's own start value is 50
+        last = v;
+    }
+    ASSERT_GE(changes.size(), 4u);
+    EXPECT_NEAR(changes[0], 0.1f, 0.03f);
+    for (float c : changes) {
+        const float sinceFirst = c - 0.1f;
+        EXPECT_NEAR(sinceFirst / 2.0f, std::round(sinceFirst / 2.0f), 0.02f) << "a change at " << c << " s";
+    }
+    EXPECT_GE(top, 10) << "draws reach beyond a tenth of the range";
 }

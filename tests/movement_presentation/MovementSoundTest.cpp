@@ -108,6 +108,7 @@ TEST_F(MovementSoundTest, ALandingWithTheSourceSwitchedOffDoesNotPlay) {
     source().enabled(false);
     Land();
     EXPECT_FALSE(source().isPlaying());
+    EXPECT_EQ(LogCount("cannot play"), 0) << "a switched-off source is not asked to play";
     EXPECT_FLOAT_EQ(source().volume(), 0.45f);
 }
 

@@ -158,6 +158,22 @@ TEST_F(SoundTableTest, TheSwitchesTurnOffOnlyOnAnExplicitFalse) {
     }
 }
 
+TEST_F(SoundTableTest, MusicAndEffectsSwitchesAreSeparate) {
+    struct Case {
+        const char *music, *fx;
+    };
+    for (const Case k : {Case{"False", "True"}, Case{"True", "False"}}) {
+        SCOPED_TRACE(testing::Message() << "music " << k.music << ", fx " << k.fx);
+        Store(PString::b_music, std::string(k.music));
+        Store(PString::b_fx, std::string(k.fx));
+        GameScene();
+        auto* music = child("GameMusic").GetComponent<AudioSource>();
+        auto* fx = playerObject().GetComponent<AudioSource>();
+        EXPECT_EQ(music->enabled(), std::string(k.music) == "True");
+        EXPECT_EQ(fx->enabled(), std::string(k.fx) == "True");
+    }
+}
+
 TEST_F(SoundTableTest, TheSwitchesAreReadAgainEachTimeTheyAreEnabled) {
     GameScene();
     auto* switches = child("GameMusic").GetComponent<zelto::SesTercihKontrol>();

@@ -94,6 +94,16 @@ TEST_F(ViewModeTest, AHiddenCapeStaysHiddenInThirdPerson) {
     EXPECT_FALSE(v.cape) << "the cape object is off, whatever its renderer says";
 }
 
+TEST_F(ViewModeTest, ThirdPersonShowsTheBodyModelAgainFirstPersonLeavesItAlone) {
+    // The switch never hides the body model; third person shows it even when something else did.
+    GameScene();
+    cm().go_tpsmodel->SetActive(false);
+    cm().changeCameraMode(CameraMode::Fps);
+    EXPECT_FALSE(cm().go_tpsmodel->activeSelf());
+    cm().changeCameraMode(CameraMode::Tps);
+    EXPECT_TRUE(cm().go_tpsmodel->activeSelf());
+}
+
 TEST(TPSCameraFollow, FollowsTheHalfSineOfThePitch) {
     const Vector3 start{0.5f, 1.0f, -4.2f};
     struct Case {

@@ -20,6 +20,7 @@ public:
     }
     void TouchMove(int id, Vector2 pos) { pending_.push_back([=](InputState& s) { s.MoveTouch(id, pos); }); }
     void TouchEnd(int id) { pending_.push_back([=](InputState& s) { s.EndTouch(id); }); }
+    void TouchCancel(int id) { pending_.push_back([=](InputState& s) { s.EndTouch(id, true); }); }
     // A finger that lands at `start`, moves by (dx, dy) pixels every frame for `frames` frames,
     // then lifts. Several drags may run at once with different ids.
     void Drag(int id, Vector2 start, Vector2 perFrame, int frames);
