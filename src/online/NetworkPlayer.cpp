@@ -179,17 +179,17 @@ void NetworkPlayer::AfkCheck() {
 }
 
 void NetworkPlayer::Start() {
+    if (!mpgc) mpgc = GetComponent<MpGroundCheck>();
+    InvokeRepeating([this] { AfkCheck(); }, afkCheckInterval, afkCheckInterval, "afkCheck");
+}
+
+void NetworkPlayer::HideExtras() {
     if (auto* t = txtNick.get()) t->gameObject().SetActive(false);
     if (auto* i = imgRank.get()) i->gameObject().SetActive(false);
     if (auto* bg = goNickbg.get()) bg->SetActive(false);
-    // Cape and effects stay hidden until the roster says otherwise.
-    if (!capeAyarlandi)
-        if (auto* c = goCape.get()) c->SetActive(false);
-    if (!effectAyarlandi)
-        if (auto* fx = goPlayerEffect.get())
-            for (auto* ch : fx->transform().children()) ch->gameObject().SetActive(false);
-    if (!mpgc) mpgc = GetComponent<MpGroundCheck>();
-    InvokeRepeating([this] { AfkCheck(); }, afkCheckInterval, afkCheckInterval, "afkCheck");
+    if (auto* c = goCape.get()) c->SetActive(false);
+    if (auto* fx = goPlayerEffect.get())
+        for (auto* ch : fx->transform().children()) ch->gameObject().SetActive(false);
 }
 
 void NetworkPlayer::Update() {

@@ -56,6 +56,8 @@ public:
     void ApplyPose(const PoseRecord& p, bool isNew);
     void AfkCheck();
     bool Shown() const;
+    // The state of a new avatar: no plate, cape or effect until the roster fills them.
+    void HideExtras();
 
     // One frame's step from `cur` towards `target`: a jump when d >= interpDistance, else a blend
     // by t = clamp(k * dt, 0, 0.45) (k 1 on a platform, 5 on open ground), the height by 2t.

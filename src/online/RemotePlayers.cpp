@@ -95,6 +95,7 @@ GameObject* MakeRemoteAvatar(const std::string& id, const Vector3& pos) {
     g->anim = anim;
     np->mpgc = g;
     BuildPlate(*np);
+    np->HideExtras();
     return go;
 }
 
