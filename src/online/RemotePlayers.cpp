@@ -10,6 +10,7 @@
 #include "online/Network.h"
 #include "online/NetworkPlayer.h"
 #include "online/RoomPayloads.h"
+#include "online/ServerTimeAnimSync.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -133,6 +134,7 @@ void LinkRemotePlayers() {
         np->ApplyPose(p, isNew);
     };
     links.playerLeft = [](const std::string& id) { Log::Info("NetworkPlayer left: " + id); };
+    links.syncAnims = [] { ServerTimeAnimSync::SyncAll(); };
     SessionHooks().remotePlayerNick = [](GameObject& go, std::string& nick) {
         NetworkPlayer* np = go.GetComponent<NetworkPlayer>();
         if (!np) return false;
