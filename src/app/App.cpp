@@ -28,6 +28,7 @@
 #include "frontend/OptionsIngamePanel.h"
 #include "online/OnlineMenu.h"
 #include "online/Network.h"
+#include "online/NetworkPlayer.h"
 #include "online/RoomCodeUI.h"
 #include "online/RoomCodes.h"
 #include "online/RoomScene.h"
@@ -191,6 +192,7 @@ void LinkRoomClient() {
     identity.sendPlayerInfo = [] {
         if (auto* n = zelto::Network::i.get()) n->SendPlayerInfo();
     };
+    zelto::LinkRemotePlayers();
     // What the room client reports of the analytics.
     zelto::Network::Links().minuteSession = [] { return zelto::AnalyticsManager::minute_session; };
     zelto::Network::Links().sendNewScore = [](int score, float seconds) {
