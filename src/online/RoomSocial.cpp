@@ -219,6 +219,9 @@ void LinkRoomSocial() {
         else if (kind == "chatinfo") ChatCanvas::AddChat("info", text, "", "");
         else if (kind == "notification") ChatCanvas::AddChat("notification", text, "", "");
     };
+    room.chatMessage = [](const std::string& nick, const std::string& numb, const std::string& text) {
+        ChatCanvas::AddChat("msg", text, nick, numb);
+    };
     room.king = [](const std::string& king, const std::string& time) {
         if (auto* sb = ScoreBoardManager::i.get()) sb->MultiLevelSonuAyarla(king, time, 0);
     };

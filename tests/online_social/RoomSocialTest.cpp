@@ -136,6 +136,11 @@ TEST_F(RoomSocial, ChatLinesNewestOnTopGoneAfterTenSecondsAndBounded) {
 }
 
 TEST_F(RoomSocial, RoomEventKindsAndTheRoomCodeNotificationReachTheColumn) {
+    BuildGame2Online(*engine::SceneManager::GetActiveScene());  // the room client (not connected)
+    Network::i->OnChat("chatmessage", engine::OrderedJson::parse(R"({"msg":"yo","nick":"pat","numb":"7744"})"));
+    Network::i->OnChat("chatmessage", engine::OrderedJson::parse(R"({"msg":"hey","nick":"kim"})"));
+    EXPECT_EQ(ChatLines(), (std::vector<std::string>{"kim: hey", "pat#7744: yo"}));
+    Advance(10.1f);
     Network::Links().chatLine("chatking", "abc", "");
     Network::Links().chatLine("notification", "", "welcome");
     ASSERT_TRUE(RoomCodeHooks().chatNotification);
