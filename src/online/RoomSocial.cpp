@@ -106,8 +106,8 @@ void BuildScoreList() {
     engine::UI::CreateLabel("Title", &panel->transform(), kTop, {0, -6}, {300, 26}, "ROOM", 18);
     GameObject* content = Widget("ScoresContent", &panel->transform(), kTopLeft, {6, -36}, {288, 400});
     Column(content, 2);
-    auto row = [](const std::string& name, Transform* parent, bool active) {
-        GameObject* r = Widget(name, parent, kTopLeft, {0, 0}, {288, 24}, active);
+    auto row = [](const std::string& name, Transform* parent, bool active, float height = 24) {
+        GameObject* r = Widget(name, parent, kTopLeft, {0, 0}, {288, height}, active);
         Label("Order", &r->transform(), kLeft, {2, 0}, {26, 24}, 15);
         Panel(Widget("Flag", &r->transform(), kLeft, {28, 0}, {28, 18}), Color::white(), "flag_empty");
         Panel(Widget("Rank", &r->transform(), kLeft, {60, 0}, {22, 22}), Color::white());
@@ -116,9 +116,10 @@ void BuildScoreList() {
         return r;
     };
     // The own row stays first; the template is hidden.
-    GameObject* own = row("ScoreBoxPlayerItem", &content->transform(), true);
+    // Taller than a list row: the run's ZP sits under its time.
+    GameObject* own = row("ScoreBoxPlayerItem", &content->transform(), true, 44);
     Panel(own, Color{0.2f, 0.45f, 0.85f, 0.6f});
-    engine::Text* zp = Label("ZpAdd", &own->transform(), kRight, {-86, 0}, {60, 24}, 14, engine::TextAnchor::MiddleRight);
+    engine::Text* zp = Label("ZpAdd", &own->transform(), kRight, {-4, -15}, {80, 14}, 12, engine::TextAnchor::MiddleRight);
     zp->color(Color{1, 0.85f, 0.2f, 1});
     GameObject* rankingBg = Widget("RankingBg", &content->transform(), kTopLeft, {0, 0}, {288, 20}, false);
     Panel(rankingBg, Color{0.2f, 0.45f, 0.85f, 0.35f});
