@@ -32,6 +32,7 @@
 #include "online/RoomCodeUI.h"
 #include "online/RoomCodes.h"
 #include "online/RoomScene.h"
+#include "online/RoomSocial.h"
 #include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
 #include "session/SessionContent.h"
@@ -108,6 +109,7 @@ void RegisterScenes() {
     engine::SceneManager::Register(std::string(GameState::GameSceneName), [](engine::Scene& s) {
         zelto::BuildGame2Scene(s);
         zelto::BuildGame2Online(s);  // the room client
+        zelto::BuildRoomSocial(s);   // chat, the scoreboard's room list, player list, rating prompt
         zelto::BuildOptionsIngamePanel();
         zelto::BuildRoomCodeBox();  // the room's invitation code, asked every minute
     });
@@ -201,6 +203,7 @@ void LinkRoomClient() {
     static int listener = -1;
     if (listener >= 0) zelto::Network::RemovePlayersInfoListener(listener);
     listener = zelto::Network::AddPlayersInfoListener([] { zelto::IdentityHooks().OnPlayersInfoUpdated.Invoke(); });
+    zelto::LinkRoomSocial();
     zelto::RoomCodeHooks().roomName = [] {
         auto* n = zelto::Network::i.get();
         return n && !n->serverMapIsim.empty() ? n->serverMapIsim : GameState::ServerMapIsimGetir();

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/UI.h"
 #include "shared/GameState.h"
 
@@ -114,6 +115,11 @@ void InputManager::KeyboardSupport() {
         {KeyCode::UpArrow, &InputData::fwd},  {KeyCode::DownArrow, &InputData::bck},
         {KeyCode::LeftArrow, &InputData::left}, {KeyCode::RightArrow, &InputData::right},
     };
+    // While a text field is being typed in (chat), the letters are text, not moves.
+    if (engine::InputField::Focused()) {
+        for (const auto& b : kBindings) in.*b.flag = false;
+        return;
+    }
     for (const auto& b : kBindings) {
         if (Input::GetKeyDown(b.key)) in.*b.flag = true;
         if (Input::GetKeyUp(b.key)) in.*b.flag = false;

@@ -513,6 +513,12 @@ void Network::OnChat(const std::string& kind, const OrderedJson& d) {
         Log::Warning(kind + " ignored: " + Brief(d, 120));
         return;
     }
+    if (kind == "chatmessage" && Links().chatMessage) {
+        std::string numb;
+        ReadText(d, "numb", 8, numb);
+        Links().chatMessage(who, numb, text);
+        return;
+    }
     if (Links().chatLine) Links().chatLine(kind, who, text);
 }
 

@@ -36,6 +36,9 @@ struct RoomLinks {
     std::function<void(const std::string& id)> playerLeft;
     // Chat lines: kind is "chatmessage", "chatking", "chatinfo" or "notification".
     std::function<void(const std::string& kind, const std::string& nick, const std::string& text)> chatLine;
+    // A "chatmessage" with the sender's number from the room ("" when absent); when set, it takes
+    // those lines instead of chatLine.
+    std::function<void(const std::string& nick, const std::string& numb, const std::string& text)> chatMessage;
     std::function<void(const std::string& king, const std::string& time)> king;
     std::function<void(const std::string& text, float seconds, bool hide)> info;
     std::function<void(const RankingData&)> ranking;

@@ -67,6 +67,7 @@ struct SdlInputSource::Impl {
     Vector2 mouseDelta;
     SDL_GameController* pad = nullptr;
     int width = 1280, height = 720;
+    std::string text;  // typed since the last poll
 
     void Push(KeyCode k, bool down) {
         if (keyQueue.size() >= kMaxQueued) {
@@ -156,6 +157,10 @@ void SdlInputSource::HandleEvent(const void* p) {
             if (k != KeyCode::None) I.Push(k, down);
             break;
         }
+        case SDL_TEXTINPUT:
+            // Bounded: a stuck frame must not grow it without end.
+            if (I.text.size() < 256) I.text += e.text.text;
+            break;
         case SDL_MOUSEMOTION:
             if (locked_) {
                 I.lookDx += static_cast<float>(e.motion.xrel);
@@ -208,6 +213,8 @@ void SdlInputSource::HandleEvent(const void* p) {
 void SdlInputSource::Poll(InputState& s) {
     auto& I = *impl_;
     s.SetScreen(I.width, I.height, s.dpi);
+    s.AddText(I.text);
+    I.text.clear();
 
     // Who holds the pointer.
     const bool focused = SDL_GetKeyboardFocus() != nullptr;

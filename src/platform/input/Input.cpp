@@ -147,6 +147,7 @@ void InputState::SetScreen(int w, int h, float d) {
 
 void InputState::BeginFrame() {
     prevHeld = held;
+    typed.clear();
     prevButtons = buttons;
     touches.erase(std::remove_if(touches.begin(), touches.end(),
                                  [](const Touch& t) {
@@ -189,6 +190,7 @@ Touch Input::GetTouch(int i) { return Sys().state.touches.at(static_cast<size_t>
 const std::vector<Touch>& Input::touches() { return Sys().state.touches; }
 Vector2 Input::mousePosition() { return Sys().state.mousePosition; }
 Vector2 Input::mouseDelta() { return Sys().state.mouseDelta; }
+const std::string& Input::inputString() { return Sys().state.typed; }
 bool Input::cursorLocked() { return Sys().state.cursorLocked; }
 void Input::cursorLocked(bool on) { Sys().state.cursorLocked = on; }
 bool Input::cursorVisible() { return Sys().state.cursorVisible; }

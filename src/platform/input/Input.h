@@ -44,6 +44,7 @@ public:
     void EndTouch(int id, bool canceled = false);
     bool HasTouch(int id) const;
     void MouseMove(Vector2 pos, Vector2 delta);
+    void AddText(const std::string& utf8) { typed += utf8; }  // characters typed this frame
     void SetScreen(int width, int height, float dpi);
 
     // Frame bookkeeping, called by the input system.
@@ -55,6 +56,7 @@ public:
     std::vector<std::pair<std::string, float>> axes;
     std::vector<Touch> touches;
     Vector2 mousePosition, mouseDelta;
+    std::string typed;
     int screenWidth = 1280, screenHeight = 720;
     float dpi = 96.0f;
     bool cursorLocked = false;
@@ -76,6 +78,8 @@ public:
     static const std::vector<Touch>& touches();
     static Vector2 mousePosition();
     static Vector2 mouseDelta();
+    // The text typed this frame (UTF-8; keyboard layouts and shift applied by the source).
+    static const std::string& inputString();
 
     static bool cursorLocked();
     static void cursorLocked(bool on);

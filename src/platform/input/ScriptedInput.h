@@ -12,6 +12,7 @@ class ScriptedInput : public InputSource {
 public:
     // Everything queued for the coming frame is applied at its start.
     void Key(KeyCode k, bool down) { pending_.push_back([=](InputState& s) { s.SetKey(k, down); }); }
+    void Text(const std::string& utf8) { pending_.push_back([=](InputState& s) { s.AddText(utf8); }); }
     void Button(const std::string& name, bool down) {
         pending_.push_back([=](InputState& s) { s.SetButton(name, down); });
     }
