@@ -93,8 +93,7 @@ private:
 
         if (static_cast<double>(t.YerdeMaxHiz) * 0.99 > static_cast<double>(h))
             Push(fwd * t.YerdeHizlanma * y, ForceMode::VelocityChange);
-        else
-            Push(-fwd * t.YerdeYavaslama * y, ForceMode::VelocityChange);
+        else Push(-fwd * t.YerdeYavaslama * y, ForceMode::VelocityChange);
 
         s.mag = h;
         w.MoveSound(h > 0.1f);

@@ -35,8 +35,7 @@ struct MoveState {
 
     // Run statistics (reset by the session at game start).
     float max_speed = 0.0f, max_carpan = 0.0f, max_carpan1 = 0.0f, max_carpan2 = 0.0f, max_yfactor = 0.0f;
-    float total_force = 0.0f, total_speed = 0.0f, total_frame = 0.0f, total_carpan = 0.0f,
-          total_frame_carpan = 0.0f;
+    float total_force = 0.0f, total_speed = 0.0f, total_frame = 0.0f, total_carpan = 0.0f, total_frame_carpan = 0.0f;
 };
 
 // The tuning the step uses, copied from the controller each step (defaults: the controller's).
@@ -115,10 +114,10 @@ public:
     virtual ~IMoveWorld() = default;
     // A sphere swept straight down from `origin` against all layers, triggers ignored.
     virtual bool SphereCastDown(const engine::Vector3& origin, float radius, float length, GroundHit& hit) = 0;
-    virtual void Landed() = 0;             // GroundEvent
-    virtual void Airborne() = 0;           // AirEvent, every airborne step
-    virtual void Jumped() = 0;             // JumpEvent
-    virtual void MoveSound(bool up) = 0;   // every grounded step
+    virtual void Landed() = 0;            // GroundEvent
+    virtual void Airborne() = 0;          // AirEvent, every airborne step
+    virtual void Jumped() = 0;            // JumpEvent
+    virtual void MoveSound(bool up) = 0;  // every grounded step
 };
 
 // The whole fixed step: ground check, the grounded or airborne branch, caps, fold and nudge.

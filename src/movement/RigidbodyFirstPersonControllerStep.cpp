@@ -69,8 +69,7 @@ StepInput RigidbodyFirstPersonController::ReadStepInput() {
     return in;
 }
 
-bool RigidbodyFirstPersonController::SphereCastDown(const Vector3& origin, float radius, float length,
-                                                    GroundHit& out) {
+bool RigidbodyFirstPersonController::SphereCastDown(const Vector3& origin, float radius, float length, GroundHit& out) {
     engine::RaycastHit hit;
     if (!engine::Physics::SphereCast(origin, radius, Vector3::down(), hit, length, engine::Physics::AllLayers,
                                      engine::QueryTriggerInteraction::Ignore))

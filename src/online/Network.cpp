@@ -349,9 +349,7 @@ void Network::OnLeaveRoom(const OrderedJson& d) {
     Log::Warning("OnLeaveRoom player destroyed " + name + " " + Brief(d));
 }
 
-void Network::OnDisconnected(const OrderedJson& d) {
-    Log::Warning("OnDisconnected player disconnected: " + Brief(d));
-}
+void Network::OnDisconnected(const OrderedJson& d) { Log::Warning("OnDisconnected player disconnected: " + Brief(d)); }
 
 void Network::OnDc(const OrderedJson&) {
     Log::Warning("OnDc loadMenu");
@@ -451,8 +449,7 @@ void Network::OnInfo(const OrderedJson& d) {
     if (auto h = d.find("hide"); h != d.end() && h->is_boolean()) hide = h->get<bool>();
     if (auto t = d.find("time"); t != d.end() && t->is_number() && std::isfinite(t->get<double>()))
         seconds = static_cast<float>(std::clamp(t->get<double>(), 0.0, 3600.0));
-    else if (hide)
-        hide = false;  // no time to hide it after: shown until replaced
+    else if (hide) hide = false;  // no time to hide it after: shown until replaced
     if (Links().info) Links().info(text, seconds, hide);
 }
 

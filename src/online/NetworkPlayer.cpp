@@ -104,8 +104,8 @@ void NetworkPlayer::CapeAyarla(const std::string& cape_str) {
         Log::Info("cape_str numerik degil goCape kapa");
         return;
     }
-    const std::vector<engine::Color>& mats = itemBilgiCapeMats ? itemBilgiCapeMats->MaterialsCape
-                                                               : ItemCatalogue::Default().capeMaterials;
+    const std::vector<engine::Color>& mats =
+        itemBilgiCapeMats ? itemBilgiCapeMats->MaterialsCape : ItemCatalogue::Default().capeMaterials;
     Log::Info("itemBilgiCapeMats.MaterialsCape: " + std::to_string(mats.size()));
     Log::Info("cape_str numerik cape mat ayarlaniyor. cape_id: " + cape_str);
     Log::Info("CapeMaterials.Length: " + std::to_string(mats.size()));

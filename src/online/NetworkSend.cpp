@@ -45,14 +45,17 @@ engine::SocketIO* Network::Live() const {
 }
 
 OrderedJson Network::JoinPayload() const {
-    return OrderedJson{{"room", serverMapIsim}, {"v", version},         {"c", CoinTotal()},
-                       {"m", meta},             {"guid", Prefs::Guid()}, {"guidsub", Prefs::GuidSub()}};
+    return OrderedJson{{"room", serverMapIsim}, {"v", version},
+                       {"c", CoinTotal()},      {"m", meta},
+                       {"guid", Prefs::Guid()}, {"guidsub", Prefs::GuidSub()}};
 }
 
 OrderedJson Network::OnlineCheckPayload() const {
     auto& signIn = engine::Services::SignIn();
     OrderedJson ads = Links().adCounts ? Links().adCounts() : OrderedJson::object();
-    auto count = [&ads](const char* k) { return ads.is_object() && ads.contains(k) && ads[k].is_number_integer() ? ads[k].get<int>() : 0; };
+    auto count = [&ads](const char* k) {
+        return ads.is_object() && ads.contains(k) && ads[k].is_number_integer() ? ads[k].get<int>() : 0;
+    };
     return OrderedJson{{"userid", UserId()},
                        {"url", GameState::ServerURL},
                        {"map", GameState::ServerMapIsim()},
@@ -76,9 +79,9 @@ OrderedJson Network::MovePayload(engine::Transform& t) {
     const engine::Vector3 l = t.localPosition();
     const engine::Quaternion q = t.rotation();
     engine::Transform* parent = t.parent();
-    return OrderedJson{{"x", p.x},   {"y", p.y},   {"z", p.z},   {"lx", l.x},
-                       {"ly", l.y},  {"lz", l.z},  {"ry", q.y},  {"rw", q.w},
-                       {"pr", parent ? parent->gameObject().name : std::string("-")}};
+    return OrderedJson{{"x", p.x},  {"y", p.y},  {"z", p.z},
+                       {"lx", l.x}, {"ly", l.y}, {"lz", l.z},
+                       {"ry", q.y}, {"rw", q.w}, {"pr", parent ? parent->gameObject().name : std::string("-")}};
 }
 
 void Network::Move(engine::Transform& t) {

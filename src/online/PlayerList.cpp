@@ -55,7 +55,8 @@ void PlayerListCanvas::OnEnable() {
     Input::cursorLocked(false);
     Input::cursorVisible(true);
     if (listener_ < 0) listener_ = Network::AddPlayersInfoListener([this] { ReloadContent(); });
-    if (avatarListener_ < 0) avatarListener_ = AvatarSelectCanvas::OnPlayerAvatarChanged.Add([this] { ReloadActiveAvatar(); });
+    if (avatarListener_ < 0)
+        avatarListener_ = AvatarSelectCanvas::OnPlayerAvatarChanged.Add([this] { ReloadActiveAvatar(); });
     if (started_) {
         ReloadActiveAvatar();
         ReloadContent();
@@ -124,13 +125,15 @@ void PlayerListCanvas::ReloadContent() {
         item->txtRank = text("RankText");
 
         if (!bgColors.empty()) {
-            engine::Color c = bgColors[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(bgColors.size())))];
+            engine::Color c =
+                bgColors[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(bgColors.size())))];
             if (item->background) item->background->color(c);
             c.a = 120.0f / 255.0f;
             if (item->lineImg) item->lineImg->color(c);
         }
         if (auto v = InvValueText(row.inv_value)) Put(item->txtInvValue, *v);
-        Put(item->txtNick, row.nick.empty() ? "Player" + std::to_string(engine::Random::Range(12000, 99999)) : row.nick);
+        Put(item->txtNick,
+            row.nick.empty() ? "Player" + std::to_string(engine::Random::Range(12000, 99999)) : row.nick);
         Put(item->txtOrder, std::to_string(n++));
         if (item->imgRank) item->imgRank->sprite(RankPictureOf(row.rank_id));
         Put(item->txtRank, row.rank_str);

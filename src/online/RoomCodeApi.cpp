@@ -15,7 +15,8 @@ namespace {
 // "{0}", "{1}" of an endpoint pattern replaced by the values, each one path segment.
 std::string Fill(std::string pattern, const std::string& a, const std::string& b = {}) {
     for (auto [mark, value] : {std::pair{"{0}", &a}, {"{1}", &b}})
-        if (auto at = pattern.find(mark); at != std::string::npos) pattern.replace(at, 3, ConfigApi::PathSegment(*value));
+        if (auto at = pattern.find(mark); at != std::string::npos)
+            pattern.replace(at, 3, ConfigApi::PathSegment(*value));
     return pattern;
 }
 
@@ -59,8 +60,8 @@ std::optional<GetCodeResult> InviteApiManager::ReadCode(const std::string& body,
     auto j = ReadInfoObject(body, kMaxBodyBytes, why);
     if (!j) return std::nullopt;
     GetCodeResult r;
-    for (auto [key, out] : {std::pair{"ip", &r.ip}, {"res", &r.res}, {"room", &r.room}, {"server", &r.server},
-                            {"error", &r.error}})
+    for (auto [key, out] :
+         {std::pair{"ip", &r.ip}, {"res", &r.res}, {"room", &r.room}, {"server", &r.server}, {"error", &r.error}})
         if (!TextField(*j, key, *out, why)) return std::nullopt;
     auto doc = j->find("doc");
     if (doc == j->end() || !doc->is_object()) {
@@ -74,8 +75,12 @@ std::optional<GetCodeResult> InviteApiManager::ReadCode(const std::string& body,
         return std::nullopt;
     }
     r.doc._id = *code;
-    for (auto [key, out] : {std::pair{"ip", &r.doc.ip}, {"status", &r.doc.status}, {"room", &r.doc.room},
-                            {"server", &r.doc.server}, {"ipport", &r.doc.ipport}, {"dt", &r.doc.dt}})
+    for (auto [key, out] : {std::pair{"ip", &r.doc.ip},
+                            {"status", &r.doc.status},
+                            {"room", &r.doc.room},
+                            {"server", &r.doc.server},
+                            {"ipport", &r.doc.ipport},
+                            {"dt", &r.doc.dt}})
         if (!TextField(*doc, key, *out, why, "doc.")) return std::nullopt;
     return r;
 }
@@ -107,7 +112,8 @@ std::optional<GetRoomResult> InviteApiManager::ReadRoom(const std::string& body,
 }
 
 void InviteApiManager::GetCode(const std::string& server, const std::string& room, GetCodeComplete callback) {
-    std::string url = ConfigApi::apiBase() + Fill(ConfigApi::urlGetCode().substr(ConfigApi::apiBase().size()), server, room);
+    std::string url =
+        ConfigApi::apiBase() + Fill(ConfigApi::urlGetCode().substr(ConfigApi::apiBase().size()), server, room);
     Log::Info("GetCode url " + url);
     Util::InfoGet(url, kTimeout)->Then([callback = std::move(callback)](const engine::HttpRequest& r) {
         if (r.IsError()) {

@@ -42,8 +42,8 @@ void BuildRoomCodeBox() {
     auto* box = UI::CreateAnchored("goRoomCodeBox", root, {0, 1}, {20, -106}, {320, 58});
     box->AddComponent<engine::Image>()->color({0, 0, 0, 0.45f});
     ui->goRoomCodeBox = box;
-    ui->txtRoomCode = UI::CreateLabel("txtRoomCode", &box->transform(), {0, 1}, {10, -4}, {300, 30}, "ROOM CODE: ---", 24,
-                                      engine::TextAnchor::MiddleLeft, {1, 0.85f, 0.3f, 1});
+    ui->txtRoomCode = UI::CreateLabel("txtRoomCode", &box->transform(), {0, 1}, {10, -4}, {300, 30}, "ROOM CODE: ---",
+                                      24, engine::TextAnchor::MiddleLeft, {1, 0.85f, 0.3f, 1});
     ui->txtServerName = UI::CreateLabel("txtServerName", &box->transform(), {0, 0}, {10, 4}, {130, 20}, "", 14,
                                         engine::TextAnchor::MiddleLeft, {0.8f, 0.85f, 0.95f, 1});
     ui->txtRoomName = UI::CreateLabel("txtRoomName", &box->transform(), {0, 0}, {140, 4}, {175, 20}, "", 14,

@@ -116,10 +116,8 @@ void InviteUI::OnCode(const GetCodeResult& r) {
     roomCode = roomcode = code;
     Log::Info("roomid id code: " + code);
     std::string line = " Room code to join: " + code;
-    if (auto& chat = RoomCodeHooks().chatNotification)
-        chat(line);
-    else
-        Log::Info("chat notification:" + line);
+    if (auto& chat = RoomCodeHooks().chatNotification) chat(line);
+    else Log::Info("chat notification:" + line);
 }
 
 void InviteUI::ConnectWithCode(const std::string& code) {
@@ -161,7 +159,8 @@ void InviteUI::OnRoom(const GetRoomResult& r) {
     Log::Info("res.server: " + r.doc.server);
     std::string why;
     if (!TakeRoom(r.doc, why)) {
-        Log::Error("join by code refused (" + why + "): room \"" + r.doc.room + "\", ipport \"" + r.doc.ipport.substr(0, 80) + "\"");
+        Log::Error("join by code refused (" + why + "): room \"" + r.doc.room + "\", ipport \"" +
+                   r.doc.ipport.substr(0, 80) + "\"");
         Title(ErrorTitle(why));
         return;
     }

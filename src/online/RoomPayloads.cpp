@@ -27,10 +27,10 @@ size_t Decode(std::string_view s, size_t i, char32_t& cp) {
 }
 
 bool Invisible(char32_t cp) {
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;             // control characters
-    if (cp == 0x200E || cp == 0x200F || cp == 0x061C) return true;         // direction marks
-    if (cp >= 0x202A && cp <= 0x202E) return true;                         // embeddings, overrides
-    if (cp >= 0x2066 && cp <= 0x2069) return true;                         // isolates
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;       // control characters
+    if (cp == 0x200E || cp == 0x200F || cp == 0x061C) return true;  // direction marks
+    if (cp >= 0x202A && cp <= 0x202E) return true;                  // embeddings, overrides
+    if (cp >= 0x2066 && cp <= 0x2069) return true;                  // isolates
     if (cp == 0x200B || cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF) return true;
     return false;
 }
@@ -252,7 +252,8 @@ bool ReadScores(const OrderedJson& d, std::vector<ScoreData>& out, std::string& 
 OrderedJson ScoresJson(const std::vector<ScoreData>& rows) {
     OrderedJson list = OrderedJson::array();
     for (const auto& r : rows)
-        list.push_back({{"flag", r.flag}, {"nick", r.nick}, {"time", r.time}, {"rank", r.rank}, {"listing", r.listing}});
+        list.push_back(
+            {{"flag", r.flag}, {"nick", r.nick}, {"time", r.time}, {"rank", r.rank}, {"listing", r.listing}});
     return OrderedJson{{"scores", std::move(list)}};
 }
 

@@ -72,8 +72,8 @@ bool ReadInt(const engine::OrderedJson& obj, const char* key, int& out);
 // "playersinfo": every usable entry of "res" in order (at most kMaxRoster). An entry that is not
 // an object, has a bad id or lacks a nick is left out and named in `skipped`. False when "res" is
 // not an object.
-bool ReadPlayersInfo(const engine::OrderedJson& d, std::vector<PlayerInfoRecord>& out, std::vector<std::string>& skipped,
-                     std::string& why);
+bool ReadPlayersInfo(const engine::OrderedJson& d, std::vector<PlayerInfoRecord>& out,
+                     std::vector<std::string>& skipped, std::string& why);
 // "playersPos": every usable pose of "res" (object or array), skipping the ids in `own`. A pose
 // with a coordinate that is not finite or beyond kMaxCoordinate, or a rotation part outside
 // [-1, 1], is left out whole.

@@ -40,8 +40,8 @@ engine::Image* Panel(GameObject* go, Color color, const std::string& sprite = {}
     img->sprite(sprite);
     return img;
 }
-engine::Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                    float font, engine::TextAnchor align = engine::TextAnchor::MiddleLeft) {
+engine::Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, float font,
+                    engine::TextAnchor align = engine::TextAnchor::MiddleLeft) {
     engine::Text* t = engine::UI::CreateLabel(name, parent, anchor, pos, size, "", font, align);
     t->richText(false);  // room texts come from other players
     return t;
@@ -119,13 +119,14 @@ void BuildScoreList() {
     // Taller than a list row: the run's ZP sits under its time.
     GameObject* own = row("ScoreBoxPlayerItem", &content->transform(), true, 44);
     Panel(own, Color{0.2f, 0.45f, 0.85f, 0.6f});
-    engine::Text* zp = Label("ZpAdd", &own->transform(), kRight, {-4, -15}, {80, 14}, 12, engine::TextAnchor::MiddleRight);
+    engine::Text* zp =
+        Label("ZpAdd", &own->transform(), kRight, {-4, -15}, {80, 14}, 12, engine::TextAnchor::MiddleRight);
     zp->color(Color{1, 0.85f, 0.2f, 1});
     GameObject* rankingBg = Widget("RankingBg", &content->transform(), kTopLeft, {0, 0}, {288, 20}, false);
     Panel(rankingBg, Color{0.2f, 0.45f, 0.85f, 0.35f});
     engine::Text* bestTime = Label("BestTime", &rankingBg->transform(), kLeft, {4, 0}, {140, 20}, 13);
-    engine::Text* ranking = Label("Ranking", &rankingBg->transform(), kRight, {-4, 0}, {120, 20}, 13,
-                                  engine::TextAnchor::MiddleRight);
+    engine::Text* ranking =
+        Label("Ranking", &rankingBg->transform(), kRight, {-4, 0}, {120, 20}, 13, engine::TextAnchor::MiddleRight);
     GameObject* tpl = row("ScoreBoxItem", &content->transform(), false);
     // Drawn only on the own nick's rows (the row picture is its highlight).
     Panel(tpl, Color{1.0f, 0.85f, 0.2f, 0.35f})->enabled(false);
@@ -194,12 +195,12 @@ void BuildVote() {
     GameObject* thanks = Widget("Thanks", p, kCenter, {0, -30}, {480, 30}, false);
     engine::UI::CreateLabel("Text", &thanks->transform(), kCenter, {0, 0}, {480, 30}, "Thank you!", 20);
     vote->txtThanks = thanks;
-    vote->btnCancel = SmallButton("BtnCancel", p, kBottom, {0, 20}, {160, 44}, "LATER", [vote] { vote->On_CancelClicked(); },
-                                  "On_CancelClicked");
-    vote->btnClose = SmallButton("BtnClose", p, kBottom, {0, 20}, {160, 44}, "CLOSE", [vote] { vote->On_CloseClicked(); },
-                                 "On_CloseClicked");
-    vote->btnVote = SmallButton("BtnVote", p, kBottom, {0, 20}, {160, 44}, "RATE", [vote] { vote->On_VoteClicked(); },
-                                "On_VoteClicked");
+    vote->btnCancel = SmallButton(
+        "BtnCancel", p, kBottom, {0, 20}, {160, 44}, "LATER", [vote] { vote->On_CancelClicked(); }, "On_CancelClicked");
+    vote->btnClose = SmallButton(
+        "BtnClose", p, kBottom, {0, 20}, {160, 44}, "CLOSE", [vote] { vote->On_CloseClicked(); }, "On_CloseClicked");
+    vote->btnVote = SmallButton(
+        "BtnVote", p, kBottom, {0, 20}, {160, 44}, "RATE", [vote] { vote->On_VoteClicked(); }, "On_VoteClicked");
     vote->goCanvasVote = panel;
 }
 }  // namespace
@@ -254,7 +255,9 @@ void LinkRoomSocial() {
     s.scoreboardHidden = [] {
         if (auto* list = GameScoreBoard::i.get()) list->StopReload();
     };
-    RoomCodeHooks().chatNotification = [](const std::string& text) { ChatCanvas::AddChat("notification", text, "", ""); };
+    RoomCodeHooks().chatNotification = [](const std::string& text) {
+        ChatCanvas::AddChat("notification", text, "", "");
+    };
 }
 
 }  // namespace zelto

@@ -85,7 +85,8 @@ TEST_F(Diagnostics, TheGesturesNeedExactlyFifteenTaps) {
         SCOPED_TRACE(testing::Message() << k.taps.size() << " fingers");
         td.toggleBlockedUntil = -1.0f;
         const bool before = td.debugCanvas->activeSelf();
-        for (size_t f = 0; f < k.taps.size(); ++f) input().TouchBegin(static_cast<int>(f), {100.0f + 50 * f, 100}, k.taps[f]);
+        for (size_t f = 0; f < k.taps.size(); ++f)
+            input().TouchBegin(static_cast<int>(f), {100.0f + 50 * f, 100}, k.taps[f]);
         engine::Log::ClearCaptured();
         Frames(1);
         EXPECT_EQ(td.debugCanvas->activeSelf() != before, k.toggles);
@@ -129,7 +130,8 @@ TEST_F(Diagnostics, TouchDebugTestLogsTouchesAndKeys) {
                           {{3, 3, 3, 3, 3}, "touchCount: 5 tap: 3 tap: 3 tap: 3 tap: 3 tap: 3", false}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.line);
-        for (size_t f = 0; f < k.taps.size(); ++f) input().TouchBegin(static_cast<int>(f), {10.0f + 20 * f, 10}, k.taps[f]);
+        for (size_t f = 0; f < k.taps.size(); ++f)
+            input().TouchBegin(static_cast<int>(f), {10.0f + 20 * f, 10}, k.taps[f]);
         engine::Log::ClearCaptured();
         Frames(1);
         bool exact = false;
@@ -191,8 +193,8 @@ TEST_F(Diagnostics, SplitTouchLabelsItsDebugTextsFromZero) {
     Json objects = Json::array();
     for (const char* n : {"T0", "T1"})
         objects.push_back({{"name", n}, {"components", {{{"type", "Canvas"}}, {{"type", "Text"}}}}});
-    objects.push_back({{"name", "Split"},
-                       {"components", {{{"type", "SplitTouchControl"}, {"debugTexts", {"T0", "T1"}}}}}});
+    objects.push_back(
+        {{"name", "Split"}, {"components", {{{"type", "SplitTouchControl"}, {"debugTexts", {"T0", "T1"}}}}}});
     BuildScene({{"objects", objects}}, "split");
     Frames(1);
     EXPECT_EQ(zelto::GetUiText(*engine::GameObject::Find("T0")), "dbg0");

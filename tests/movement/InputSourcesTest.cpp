@@ -320,9 +320,9 @@ TEST_F(InputSources, TheResetClearsEveryFlagAndFloatButNotTheFrame) {
     r.look_x = r.look_y = r.analog_x = r.analog_y = 0.5f;
     r.inputLastFrame = 42;
     r.ResetInput();
-    for (bool zelto::InputData::*f : {&zelto::InputData::left, &zelto::InputData::right, &zelto::InputData::fwd,
-                                      &zelto::InputData::bck, &zelto::InputData::jump, &zelto::InputData::run,
-                                      &zelto::InputData::up, &zelto::InputData::down})
+    for (bool zelto::InputData::*f :
+         {&zelto::InputData::left, &zelto::InputData::right, &zelto::InputData::fwd, &zelto::InputData::bck,
+          &zelto::InputData::jump, &zelto::InputData::run, &zelto::InputData::up, &zelto::InputData::down})
         EXPECT_FALSE(r.*f);
     for (float zelto::InputData::*f : {&zelto::InputData::look_x, &zelto::InputData::look_y,
                                        &zelto::InputData::analog_x, &zelto::InputData::analog_y})

@@ -210,14 +210,13 @@ TEST_F(MovementStep, AirborneForwardInputThresholds) {
     in.lookX = 0.1f;
     struct Case {
         float y;
-        bool cut;       // the throttle cut (and nothing else)
-        float bunny;    // forward size of the bunny push (0: none)
-        float accel;    // forward size of the air acceleration (0: none)
+        bool cut;     // the throttle cut (and nothing else)
+        float bunny;  // forward size of the bunny push (0: none)
+        float accel;  // forward size of the air acceleration (0: none)
     };
     const Case cases[] = {
-        {0.0f, true, 0, 0},       {0.0005f, false, 0, 0},  {-0.0005f, true, 0, 0},
-        {0.005f, false, 32, 0},   {-0.05f, false, 32, 0},  {0.5f, false, 16, 0.05f},
-        {-0.5f, false, -16, -0.05f},
+        {0.0f, true, 0, 0},     {0.0005f, false, 0, 0},   {-0.0005f, true, 0, 0},      {0.005f, false, 32, 0},
+        {-0.05f, false, 32, 0}, {0.5f, false, 16, 0.05f}, {-0.5f, false, -16, -0.05f},
     };
     int frame = 0;
     for (const auto& k : cases) {

@@ -55,8 +55,8 @@ TEST(AvatarCape, TheTextNamesAMaterialModuloTheCount) {
         const char* text;
         int count, material;
     } cases[] = {
-        {"25", 20, 5}, {"20", 20, -1}, {"0", 20, -1}, {"abc", 20, -1}, {"", 20, -1}, {"2.5", 20, -1},
-        {"-3", 20, -1}, {"21", 20, 1},  {"7", 0, -1},  {"3x", 20, -1},
+        {"25", 20, 5},   {"20", 20, -1}, {"0", 20, -1}, {"abc", 20, -1}, {"", 20, -1},
+        {"2.5", 20, -1}, {"-3", 20, -1}, {"21", 20, 1}, {"7", 0, -1},    {"3x", 20, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NetworkPlayer::CapeMaterial(c.text, c.count), c.material) << '"' << c.text << "\" of " << c.count;

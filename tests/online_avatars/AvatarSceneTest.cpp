@@ -37,12 +37,12 @@ void Frames(int n) {
 void RunFor(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
 OrderedJson Entry(const std::string& nick, int rank, const std::string& cape, const std::string& effect) {
-    return {{"nick", nick}, {"rank_str", "Gold"}, {"rank_id", rank}, {"score", 5},
-            {"cape_str", cape}, {"playereffect_str", effect}};
+    return {{"nick", nick}, {"rank_str", "Gold"}, {"rank_id", rank},
+            {"score", 5},   {"cape_str", cape},   {"playereffect_str", effect}};
 }
 OrderedJson Pose(const std::string& id, Vector3 p, const std::string& pr = "-", Vector3 l = {}) {
-    return {{"id", id}, {"x", p.x}, {"y", p.y}, {"z", p.z}, {"lx", l.x}, {"ly", l.y},
-            {"lz", l.z}, {"ry", 0}, {"rw", 1}, {"pr", pr}};
+    return {{"id", id},  {"x", p.x},  {"y", p.y}, {"z", p.z}, {"lx", l.x},
+            {"ly", l.y}, {"lz", l.z}, {"ry", 0},  {"rw", 1},  {"pr", pr}};
 }
 OrderedJson Res(OrderedJson entries) { return {{"res", std::move(entries)}}; }
 
@@ -97,7 +97,8 @@ TEST_F(Avatars, ARosterEntryWaitsHiddenFarAwayAndItsFirstPoseJumpsItThere) {
 
 TEST_F(Avatars, ThePlateCapeAndEffectFollowTheRoster) {
     Network* n = Offline();
-    n->OnPlayersInfo(Res({{"p1", Entry("Bob", 3, "cape-1", "playereffect-2")}, {"p2", Entry("Ann", 0, "cape-abc", "playereffect-0")}}));
+    n->OnPlayersInfo(Res(
+        {{"p1", Entry("Bob", 3, "cape-1", "playereffect-2")}, {"p2", Entry("Ann", 0, "cape-abc", "playereffect-0")}}));
     Frames(1);
     NetworkPlayer* bob = Avatar(n, "p1");
     NetworkPlayer* ann = Avatar(n, "p2");

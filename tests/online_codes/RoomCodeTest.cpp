@@ -229,10 +229,8 @@ TEST_F(RoomCodes, NumberPadKeys) {
         jc->OnJoinRoomIdSendEvent.Add([&](std::string code) { sent.push_back(code); });
         for (auto& k : c.keys) jc->numpadNum(k);
         EXPECT_EQ(jc->roomId, c.shown);
-        if (c.sent == "-")
-            EXPECT_TRUE(sent.empty());
-        else
-            EXPECT_EQ(sent, std::vector<std::string>{c.sent});
+        if (c.sent == "-") EXPECT_TRUE(sent.empty());
+        else EXPECT_EQ(sent, std::vector<std::string>{c.sent});
         jc->ClearRoomId();
         EXPECT_EQ(jc->roomId, "");
     }
@@ -336,7 +334,8 @@ TEST_F(RoomCodes, HostileRoomAnswersChangeNothing) {
         // A service's error text never becomes markup.
         {200, R"({"error":"<b>room-gone</b>"})", "<COLOR=\"#E31734FF\"> B ROOM GONE /B </COLOR>", "<b>room-gone</b>"},
         // Network or HTTP errors call nobody: the pad keeps saying it is connecting.
-        {429, R"({"error":"rate-limited","retry_after":3})", "CONNECTING...", "routimeGetRoom error: HTTP 429 rate-limited"},
+        {429, R"({"error":"rate-limited","retry_after":3})", "CONNECTING...",
+         "routimeGetRoom error: HTTP 429 rate-limited"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body.substr(0, 90));

@@ -119,7 +119,8 @@ TEST_F(RoomClient, PosesGoOutOnlyWhenChangedAndComeBackFromThePeer) {
     auto* n = Join();
     Peer& p = PeerJoins();
     // The forced pose of the join reached the room.
-    ASSERT_TRUE(p.Wait("playersPos", [&](const OrderedJson& d) { return d["res"].contains(n->thisPlayerId); }, 5));
+    ASSERT_TRUE(p.Wait(
+        "playersPos", [&](const OrderedJson& d) { return d["res"].contains(n->thisPlayerId); }, 5));
     // Standing still: nothing more goes out ("move" is counted by the client's log-free path, so
     // the peer's view is what counts).
     PumpFor(0.6);
@@ -128,24 +129,27 @@ TEST_F(RoomClient, PosesGoOutOnlyWhenChangedAndComeBackFromThePeer) {
     EXPECT_EQ(p.Of("playersPos").size(), still) << "a player standing still sent poses";
     // Turning in place is a change.
     player->transform().rotation(engine::Quaternion::Euler({0, 90, 0}));
-    ASSERT_TRUE(p.Wait("playersPos",
-                       [&](const OrderedJson& d) {
-                           auto& e = d["res"][n->thisPlayerId];
-                           return e.is_object() && std::abs(e.value("ry", 0.0) - 0.7071) < 0.01;
-                       },
-                       3));
+    ASSERT_TRUE(p.Wait(
+        "playersPos",
+        [&](const OrderedJson& d) {
+            auto& e = d["res"][n->thisPlayerId];
+            return e.is_object() && std::abs(e.value("ry", 0.0) - 0.7071) < 0.01;
+        },
+        3));
     player->transform().position({40, 2, 3});
-    ASSERT_TRUE(p.Wait("playersPos",
-                       [&](const OrderedJson& d) {
-                           auto& e = d["res"][n->thisPlayerId];
-                           return e.is_object() && e.value("x", 0.0) == 40.0;
-                       },
-                       3));
+    ASSERT_TRUE(p.Wait(
+        "playersPos",
+        [&](const OrderedJson& d) {
+            auto& e = d["res"][n->thisPlayerId];
+            return e.is_object() && e.value("x", 0.0) == 40.0;
+        },
+        3));
 
     // The peer moves: the roster lists it and its pose reaches the avatar hook.
     std::vector<PoseRecord> got;
     Network::Links().playerPos = [&](const PoseRecord& r, engine::GameObject*) { got.push_back(r); };
-    p.Emit("move", {{"x", 7.5}, {"y", 1}, {"z", -2}, {"lx", 0}, {"ly", 0}, {"lz", 0}, {"ry", 0}, {"rw", 1}, {"pr", "-"}});
+    p.Emit("move",
+           {{"x", 7.5}, {"y", 1}, {"z", -2}, {"lx", 0}, {"ly", 0}, {"lz", 0}, {"ry", 0}, {"rw", 1}, {"pr", "-"}});
     ASSERT_TRUE(Pump([&] { return !got.empty(); }, 5));
     EXPECT_EQ(got.back().id, p.Id());
     EXPECT_FLOAT_EQ(got.back().x, 7.5f);
@@ -162,8 +166,10 @@ TEST_F(RoomClient, LevelCompleteCarriesTheCutNickAndTheKingOncePerSecond) {
     PumpFor(1.1);  // clear of the one-second guard from process start
     n->SendLevelComplete("ABCDEFGHIJKLMNOPQRST", 120, 12.0f);
     n->SendLevelComplete("ABCDEFGHIJKLMNOPQRST", 130, 12.0f);  // 0 s later: dropped
-    ASSERT_TRUE(p.Wait("levelcomplete", [](const OrderedJson&) { return true; }, 5));
-    ASSERT_TRUE(p.Wait("chatking", [](const OrderedJson&) { return true; }, 5));
+    ASSERT_TRUE(p.Wait(
+        "levelcomplete", [](const OrderedJson&) { return true; }, 5));
+    ASSERT_TRUE(p.Wait(
+        "chatking", [](const OrderedJson&) { return true; }, 5));
     PumpFor(0.5);
     auto lc = p.Of("levelcomplete");
     ASSERT_EQ(lc.size(), 1u);
@@ -181,7 +187,8 @@ TEST_F(RoomClient, LevelCompleteCarriesTheCutNickAndTheKingOncePerSecond) {
     PumpFor(1.1);
     ASSERT_TRUE(SessionHooks().sendLevelComplete);
     SessionHooks().sendLevelComplete("ABCDEFGHIJKLMNOPQRST", 9, 0.4f);
-    ASSERT_TRUE(p.Wait("levelcomplete", [](const OrderedJson& d) { return d["res"]["nick"] == "ABCDEFGHIJKLMNOPQRST"; }, 5));
+    ASSERT_TRUE(p.Wait(
+        "levelcomplete", [](const OrderedJson& d) { return d["res"]["nick"] == "ABCDEFGHIJKLMNOPQRST"; }, 5));
 }
 
 TEST_F(RoomClient, ARaceWinnerEliminatesTheOthers) {
@@ -224,7 +231,8 @@ TEST_F(RoomTraps, ATrapPlaysOnceWhenTheRoomEchoesItAndNeverWithoutTheEcho) {
     auto* trig = TrapManager::i->ListTrapsTriggers[1].get();
     trig->ActivateTrapTrigger();
     EXPECT_EQ(Plays(1), 0) << "played before the room answered";
-    ASSERT_TRUE(p.Wait("trap", [](const OrderedJson& d) { return d["trapIdx"] == 1 && d["nick"] == "Tester"; }, 5));
+    ASSERT_TRUE(p.Wait(
+        "trap", [](const OrderedJson& d) { return d["trapIdx"] == 1 && d["nick"] == "Tester"; }, 5));
     ASSERT_TRUE(Pump([] { return Plays(1) == 1; }, 5));
     PumpFor(0.5);
     EXPECT_EQ(Plays(1), 1);
@@ -258,7 +266,8 @@ TEST_F(RoomClient, ChatBothWaysIsCutAndShownAsText) {
     };
     const std::string hundred(100, 'm');
     n->SendMessage(hundred, "ABCDEFGHIJKLMNOPQRST");
-    ASSERT_TRUE(p.Wait("chatmessage", [](const OrderedJson&) { return true; }, 5));
+    ASSERT_TRUE(p.Wait(
+        "chatmessage", [](const OrderedJson&) { return true; }, 5));
     auto sent = p.Of("chatmessage").at(0);
     EXPECT_EQ(sent["msg"].get<std::string>(), std::string(80, 'm'));
     EXPECT_EQ(sent["nick"], "ABCDEFGHIJKLMNO");

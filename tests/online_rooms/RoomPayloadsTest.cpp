@@ -23,13 +23,18 @@ TEST(RoomText, ShownAsTextWithoutMarkupControlsOrOverrides) {
     } cases[] = {
         {"<size=400>HUGE</size>", "HUGE", 80},
         {"<color=#ff0000>red</color> ok", "red ok", 80},
-        {"a\x01" "b\x1b" "[31mc\x7f", "ab[31mc", 80},
-        {"abc\xE2\x80\xAE" "cba", "abccba", 80},                // right-to-left override
-        {"x\xE2\x81\xA6y\xE2\x81\xA9", "xy", 80},               // isolates
-        {"<si\x01ze=99>big", "big", 80},                          // a control cannot hide a tag
-        {"2 < 3 and 4 > 1", "2 < 3 and 4 > 1", 80},             // comparisons are text
+        {"a\x01"
+         "b\x1b"
+         "[31mc\x7f",
+         "ab[31mc", 80},
+        {"abc\xE2\x80\xAE"
+         "cba",
+         "abccba", 80},                              // right-to-left override
+        {"x\xE2\x81\xA6y\xE2\x81\xA9", "xy", 80},    // isolates
+        {"<si\x01ze=99>big", "big", 80},             // a control cannot hide a tag
+        {"2 < 3 and 4 > 1", "2 < 3 and 4 > 1", 80},  // comparisons are text
         {"\xC3\xA7\xC3\xB6\xC4\x9F\xC3\xBC\xC5\x9F\xC4\xB1", "\xC3\xA7\xC3\xB6\xC4\x9F", 3},  // cut by characters
-        {"\xFF\xFEok", "ok", 80},                                 // invalid bytes dropped
+        {"\xFF\xFEok", "ok", 80},                                                             // invalid bytes dropped
         {std::string(100, 'a'), std::string(80, 'a'), 80},
     };
     for (const auto& c : cases) EXPECT_EQ(CleanText(c.in, c.max), c.out) << c.in;
@@ -78,10 +83,12 @@ protected:
 TEST_F(RoomHandlers, TheRosterIsCleanedCappedAndRebuiltFromScratch) {
     auto* n = Client();
     OrderedJson res = OrderedJson::object();
-    for (int k = 0; k < 1000; ++k) res["id" + std::to_string(k)] = {{"nick", "<b>P</b>" + std::to_string(k)}, {"rank_str", "x"}, {"rank_id", 1}, {"score", 2}};
-    res["id3"]["nick"] = 42;                                // wrong type: left out
+    for (int k = 0; k < 1000; ++k)
+        res["id" + std::to_string(k)] = {
+            {"nick", "<b>P</b>" + std::to_string(k)}, {"rank_str", "x"}, {"rank_id", 1}, {"score", 2}};
+    res["id3"]["nick"] = 42;  // wrong type: left out
     res["id4"] = "not an object";
-    res["id5"]["avatar_id"] = "7";                          // optional field of the wrong type: default
+    res["id5"]["avatar_id"] = "7";  // optional field of the wrong type: default
     res["id6"]["cape_str"] = "cape-2004";
     n->OnPlayersInfo({{"res", res}});
     ASSERT_EQ(Network::AllPlayers.size(), kMaxRoster);
@@ -124,7 +131,9 @@ TEST_F(RoomHandlers, HugeOrBrokenChatAndScoresAreRefusedAndBounded) {
     EXPECT_EQ(lines, 1);
 
     OrderedJson rows = OrderedJson::array();
-    for (int k = 0; k < 5000; ++k) rows.push_back({{"flag", "tr"}, {"nick", std::string(4000, 'n')}, {"time", "1"}, {"rank", "r"}, {"listing", "1"}});
+    for (int k = 0; k < 5000; ++k)
+        rows.push_back(
+            {{"flag", "tr"}, {"nick", std::string(4000, 'n')}, {"time", "1"}, {"rank", "r"}, {"listing", "1"}});
     n->OnScores({{"scores", rows}});
     EXPECT_TRUE(Network::scoresChanged);
     EXPECT_LE(Network::scoresData.size(), Network::kMaxScoresBytes);

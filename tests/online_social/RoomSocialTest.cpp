@@ -68,7 +68,8 @@ protected:
         LinkRoomSocial();
         // The scoreboard's own part, as the game scene has it (the room's list is built into it).
         GameObject* canvas = engine::UI::CreateCanvas("ScoreboardCanvas", 20);
-        GameObject* board = engine::UI::CreateAnchored("ScoreBoard", &canvas->transform(), {0.5f, 0.5f}, {0, 0}, {640, 440});
+        GameObject* board =
+            engine::UI::CreateAnchored("ScoreBoard", &canvas->transform(), {0.5f, 0.5f}, {0, 0}, {640, 440});
         auto* host = GameObject::Create("GameManager");
         sb = host->AddComponent<ScoreBoardManager>();
         sb->m_ScoreBoard = board;
@@ -145,8 +146,8 @@ TEST_F(RoomSocial, RoomEventKindsAndTheRoomCodeNotificationReachTheColumn) {
     Network::Links().chatLine("notification", "", "welcome");
     ASSERT_TRUE(RoomCodeHooks().chatNotification);
     RoomCodeHooks().chatNotification("ROOM CODE: 4711");
-    EXPECT_EQ(ChatLines(), (std::vector<std::string>{"Notification:ROOM CODE: 4711", "Notification:welcome",
-                                                     "New King: abc"}));
+    EXPECT_EQ(ChatLines(),
+              (std::vector<std::string>{"Notification:ROOM CODE: 4711", "Notification:welcome", "New King: abc"}));
 }
 
 TEST_F(RoomSocial, KingBannerCentreClosesAfterThreeSecondsCornerStays) {
@@ -254,8 +255,8 @@ TEST(PlayerListValue, InventoryValueLabel) {
     struct Case {
         int v;
         std::optional<std::string> want;
-    } cases[] = {{0, ""},       {-1, ""},       {1, std::nullopt},  {999, std::nullopt}, {1500, "1K"},
-                 {12345, "12K"}, {999999, "999K"}, {1000000, "1M"}, {1234567, "1M"},    {12345678, "10M+"}};
+    } cases[] = {{0, ""},        {-1, ""},         {1, std::nullopt}, {999, std::nullopt}, {1500, "1K"},
+                 {12345, "12K"}, {999999, "999K"}, {1000000, "1M"},   {1234567, "1M"},     {12345678, "10M+"}};
     for (const Case& c : cases) EXPECT_EQ(PlayerListCanvas::InvValueText(c.v), c.want) << c.v;
 }
 
@@ -265,8 +266,7 @@ TEST_F(RoomSocial, PlayerListFromTheRosterWhileTabHeld) {
                            ? nullptr
                            : &GameObject::Find("PlayerListCanvas")->transform().Find("PlayerList")->gameObject();
     ASSERT_TRUE(list) << "the list is closed at start";
-    Network::AllPlayers = {PlayerRow{"ann", "Gold", 5, "tr", 1, 1500},
-                           PlayerRow{"", "Silver", 99, "", 999, 12345678}};
+    Network::AllPlayers = {PlayerRow{"ann", "Gold", 5, "tr", 1, 1500}, PlayerRow{"", "Silver", 99, "", 999, 12345678}};
     input_->Key(KeyCode::Tab, true);
     Advance(0.1f);
     ASSERT_TRUE(list->activeSelf());
@@ -291,8 +291,8 @@ TEST_F(RoomSocial, PlayerListFromTheRosterWhileTabHeld) {
 
     // Rebuilt at each "playersinfo" while shown.
     // The room client raises its listeners after applying a roster.
-    Network::i->OnPlayersInfo(engine::OrderedJson::parse(
-        R"({"res":{"p1":{"nick":"cid","rank_str":"Gold","rank_id":3,"inv_value":0}}})"));
+    Network::i->OnPlayersInfo(
+        engine::OrderedJson::parse(R"({"res":{"p1":{"nick":"cid","rank_str":"Gold","rank_id":3,"inv_value":0}}})"));
     Advance(0.05f);
     EXPECT_EQ(canvas->txtPlayerCount->text(), "1 Players");
     EXPECT_EQ(Rows<PlayerListItem>(content, "Nick"), (std::vector<std::string>{"cid"}));

@@ -61,10 +61,9 @@ TEST(EnumNames, NamesAndValuesOfTheCatalogue) {
     EXPECT_EQ(static_cast<int>(zelto::ControlTypes::Analog), 6);
     // Every member of the short enumerations by its stored value: rooms and the save data carry
     // the numbers.
-    const std::pair<OyunMode, int> modes[] = {{OyunMode::Casual, 0},   {OyunMode::Competitive, 1},
-                                              {OyunMode::Surf, 2},     {OyunMode::Showcase, 3},
-                                              {OyunMode::Parkour, 4},  {OyunMode::Infinite, 5},
-                                              {OyunMode::Speedrun, 6}};
+    const std::pair<OyunMode, int> modes[] = {
+        {OyunMode::Casual, 0},  {OyunMode::Competitive, 1}, {OyunMode::Surf, 2},    {OyunMode::Showcase, 3},
+        {OyunMode::Parkour, 4}, {OyunMode::Infinite, 5},    {OyunMode::Speedrun, 6}};
     for (auto [m, v] : modes) EXPECT_EQ(static_cast<int>(m), v) << zelto::EnumName(m);
     EXPECT_EQ(static_cast<int>(zelto::OyunSeviye::Easy), 0);
     EXPECT_EQ(static_cast<int>(zelto::OyunSeviye::Normal), 1);
@@ -73,13 +72,12 @@ TEST(EnumNames, NamesAndValuesOfTheCatalogue) {
                                                            {zelto::InfiniteMap::Cyberpunk, 2},
                                                            {zelto::InfiniteMap::Lava, 3}};
     for (auto [m, v] : infinite) EXPECT_EQ(static_cast<int>(m), v) << zelto::EnumName(m);
-    const std::pair<zelto::KutuCesidi, int> cases[] = {{zelto::KutuCesidi::Knife, 0},
-                                                       {zelto::KutuCesidi::Glove, 1},
-                                                       {zelto::KutuCesidi::Spinner, 2}};
+    const std::pair<zelto::KutuCesidi, int> cases[] = {
+        {zelto::KutuCesidi::Knife, 0}, {zelto::KutuCesidi::Glove, 1}, {zelto::KutuCesidi::Spinner, 2}};
     for (auto [m, v] : cases) EXPECT_EQ(static_cast<int>(m), v) << zelto::EnumName(m);
-    const char* speedrun[] = {"Careful", "Mood",      "SpeedTrip", "Draft", "Serenity",  "Ether",
-                              "Fearless", "Niwa",     "Blocks",    "Pillar", "Starlight", "MoodNight",
-                              "Go",       "Chess",    "Speed4Run", "LowPoly", "River",    "HyperCasual"};
+    const char* speedrun[] = {"Careful",  "Mood",  "SpeedTrip", "Draft",   "Serenity",  "Ether",
+                              "Fearless", "Niwa",  "Blocks",    "Pillar",  "Starlight", "MoodNight",
+                              "Go",       "Chess", "Speed4Run", "LowPoly", "River",     "HyperCasual"};
     for (int v = 0; v < 18; ++v) EXPECT_EQ(zelto::EnumName(static_cast<SpeedrunMap>(v)), speedrun[v]);
     EXPECT_EQ(zelto::EnumToString(static_cast<OyunMode>(9)), "9");
     EXPECT_EQ(zelto::EnumName(static_cast<OyunMode>(-1)), "");

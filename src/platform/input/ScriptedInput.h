@@ -12,7 +12,9 @@ class ScriptedInput : public InputSource {
 public:
     // Everything queued for the coming frame is applied at its start.
     void Key(KeyCode k, bool down) { pending_.push_back([=](InputState& s) { s.SetKey(k, down); }); }
-    void Text(const std::string& utf8) { pending_.push_back([=](InputState& s) { s.AddText(utf8); }); }
+    void Text(const std::string& utf8) {
+        pending_.push_back([=](InputState& s) { s.AddText(utf8); });
+    }
     void Button(const std::string& name, bool down) {
         pending_.push_back([=](InputState& s) { s.SetButton(name, down); });
     }
@@ -21,7 +23,9 @@ public:
     }
     void TouchMove(int id, Vector2 pos) { pending_.push_back([=](InputState& s) { s.MoveTouch(id, pos); }); }
     void TouchEnd(int id) { pending_.push_back([=](InputState& s) { s.EndTouch(id); }); }
-    void TouchCancel(int id) { pending_.push_back([=](InputState& s) { s.EndTouch(id, true); }); }
+    void TouchCancel(int id) {
+        pending_.push_back([=](InputState& s) { s.EndTouch(id, true); });
+    }
     // A finger that lands at `start`, moves by (dx, dy) pixels every frame for `frames` frames,
     // then lifts. Several drags may run at once with different ids.
     void Drag(int id, Vector2 start, Vector2 perFrame, int frames);
