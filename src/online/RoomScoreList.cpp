@@ -21,11 +21,7 @@ namespace {
 void Put(const engine::Handle<engine::Text>& t, const std::string& s) {
     if (t) t->text(s);
 }
-std::string RankPictureOf(int rankId) {
-    if (ScoreBoardManager* sb = ScoreBoardManager::i.get()) return sb->RankPicture(rankId);
-    const auto names = ScoreBoardManager::DefaultRankPictures();
-    return rankId >= 0 && rankId < static_cast<int>(names.size()) ? names[static_cast<size_t>(rankId)] : names[0];
-}
+std::string RankPictureOf(int rankId) { return ScoreBoardManager::RankPictureOrDefault(rankId); }
 bool FlagPictureExists(const std::string& code) {
     const auto& flags = IdentityContent::Default().flagSprites;
     return !code.empty() && std::find(flags.begin(), flags.end(), code) != flags.end();

@@ -152,4 +152,10 @@ void ScoreBoardManager::CoinTexts(const std::string& balance, const std::string&
     Put(txtCoin, earned);
 }
 
+std::string ScoreBoardManager::RankPictureOrDefault(int rankId) {
+    if (ScoreBoardManager* sb = i.get()) return sb->RankPicture(rankId);
+    const auto names = DefaultRankPictures();
+    return rankId >= 0 && rankId < static_cast<int>(names.size()) ? names[static_cast<size_t>(rankId)] : names[0];
+}
+
 }  // namespace zelto

@@ -51,6 +51,9 @@ public:
     static std::vector<std::string> DefaultRankPictures();
     // The picture of a rank index; picture 0 outside the list.
     std::string RankPicture(int rankId) const;
+    // The live scoreboard's picture for `rankId`, or the default list's when none is in the scene
+    // (index 0 for a rank outside it).
+    static std::string RankPictureOrDefault(int rankId);
 
     void Show(int score);
     void Hide();
