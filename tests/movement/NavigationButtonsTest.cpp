@@ -82,7 +82,8 @@ TEST_F(NavigationButtons, RandomMapPicksAModeAndMap) {
         if (GameState::OyunMode == zelto::OyunMode::Surf) {
             EXPECT_EQ(GameState::mapIdx, -1);
         }
-        ButonManager::i->CancelInvoke();
+        // Going to the menu may have ended the manager with its scene.
+        if (ButonManager* b = ButonManager::i.get()) b->CancelInvoke();
     }
     EXPECT_EQ(seen.size(), 5u) << "Casual, Parkour, Surf, Infinite, Speedrun";
     EXPECT_EQ(seen.count(zelto::OyunMode::Competitive), 0u);
@@ -103,7 +104,7 @@ TEST_F(NavigationButtons, TheBackKeyGoesToTheMenuOnlyOnAPhone) {
         Frames(1);
         input().Key(KeyCode::Escape, false);
         Frames(1);
-        ButonManager::i->CancelInvoke();
+        if (ButonManager* b = ButonManager::i.get()) b->CancelInvoke();
         EXPECT_EQ(shown, k.goes ? 1 : 0);
     }
     ButonManager::hooks() = {};
@@ -121,7 +122,7 @@ TEST_F(NavigationButtons, RandomMapSharesAndRanges) {
         ButonManager::i->OnRandomClicked();
         ++count[GameState::OyunMode];
         if (GameState::OyunMode == zelto::OyunMode::Casual) casualMaps.insert(GameState::mapIdx);
-        ButonManager::i->CancelInvoke();
+        if (ButonManager* b = ButonManager::i.get()) b->CancelInvoke();
     }
     for (auto [mode, c] : count) {
         SCOPED_TRACE(zelto::EnumToString(mode));

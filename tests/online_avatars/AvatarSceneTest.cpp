@@ -58,7 +58,8 @@ protected:
     // The room client offline (no address): its handlers are driven directly.
     Network* Offline() {
         GameState::ServerURL.clear();
-        BuildGame2Online(*engine::SceneManager::GetActiveScene());
+        // The scene objects are made in (an untitled one when the test has made none yet).
+        BuildGame2Online(engine::SceneManager::CreationTarget());
         Frames(1);
         Network* n = Network::i.get();
         n->thisPlayerIds = {"me-1"};
