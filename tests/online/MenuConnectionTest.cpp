@@ -273,7 +273,7 @@ TEST_F(OnlineCounts, AHostileCountDocumentChangesNothing) {
         EXPECT_EQ(GameState::maxplayer, 4);
         EXPECT_EQ(GameState::dictMapOnline.size(), 1u);
     }
-    // The shape of the spec's example is taken.
+    // A count answer of the usual shape.
     EXPECT_TRUE(m->Apply("  {" + ok + R"(,"mapstotal":[{"map":"Surf-a","online":3}]}  )"));
     EXPECT_EQ(GameState::totalOnline, 57);
     EXPECT_EQ(GameState::maxplayer, 16);
