@@ -30,16 +30,6 @@ namespace {
 constexpr Vector2 kTopLeft{0, 1}, kTopRight{1, 1}, kCenter{0.5f, 0.5f}, kBottomLeft{0, 0}, kLeft{0, 0.5f},
     kRight{1, 0.5f}, kBottom{0.5f, 0}, kTop{0.5f, 1};
 
-GameObject* Widget(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                   bool active = true) {
-    return engine::UI::CreateAnchored(name, parent, anchor, pos, size, active);
-}
-engine::Image* Panel(GameObject* go, Color color, const std::string& sprite = {}) {
-    auto* img = go->AddComponent<engine::Image>();
-    img->color(color);
-    img->sprite(sprite);
-    return img;
-}
 engine::Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, float font,
                     engine::TextAnchor align = engine::TextAnchor::MiddleLeft) {
     engine::Text* t = engine::UI::CreateLabel(name, parent, anchor, pos, size, "", font, align);
@@ -63,8 +53,8 @@ engine::LayoutGroup* Column(GameObject* go, float spacing) {
 }
 GameObject* SmallButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                         const std::string& caption, std::function<void()> fn, const std::string& handler) {
-    GameObject* go = Widget(name, parent, anchor, pos, size);
-    Panel(go, Color{0.15f, 0.55f, 0.95f, 1.0f}, "button");
+    GameObject* go = engine::UI::CreateAnchored(name, parent, anchor, pos, size);
+    engine::UI::AddImage(go, Color{0.15f, 0.55f, 0.95f, 1.0f}, "button");
     go->AddComponent<engine::Button>()->AddListener(std::move(fn), handler);
     engine::UI::CreateLabel("Text", &go->transform(), kCenter, {0, 0}, size, caption, 18);
     return go;
@@ -73,13 +63,15 @@ GameObject* SmallButton(const std::string& name, Transform* parent, Vector2 anch
 void BuildChat() {
     GameObject* canvas = MakeCanvas("ChatCanvas", 15);
     Transform* c = &canvas->transform();
-    GameObject* column = Widget("ChatColumn", c, kBottomLeft, {20, 270}, {520, ChatCanvas::kMaxLines * 24.0f});
+    GameObject* column =
+        engine::UI::CreateAnchored("ChatColumn", c, kBottomLeft, {20, 270}, {520, ChatCanvas::kMaxLines * 24.0f});
     Column(column, 2);
-    GameObject* line = Widget("ChatTextItem", &column->transform(), kTopLeft, {0, 0}, {520, 22}, false);
+    GameObject* line =
+        engine::UI::CreateAnchored("ChatTextItem", &column->transform(), kTopLeft, {0, 0}, {520, 22}, false);
     engine::Text* t = Label("Text", &line->transform(), kLeft, {0, 0}, {520, 22}, 18);
     (void)t;
-    GameObject* box = Widget("ChatInput", c, kBottomLeft, {20, 232}, {520, 30}, false);
-    Panel(box, Color{0, 0, 0, 0.6f});
+    GameObject* box = engine::UI::CreateAnchored("ChatInput", c, kBottomLeft, {20, 232}, {520, 30}, false);
+    engine::UI::AddImage(box, Color{0, 0, 0, 0.6f});
     engine::Text* typed = Label("Text", &box->transform(), kLeft, {8, 0}, {504, 30}, 18);
     engine::Text* hint = Label("Placeholder", &box->transform(), kLeft, {8, 0}, {504, 30}, 18);
     hint->text("Say something... (Enter sends, Esc cancels)");
@@ -101,16 +93,20 @@ void BuildScoreList() {
         engine::Log::Warning("no scoreboard panel; the room's list is not built");
         return;
     }
-    GameObject* panel = Widget("GameScoreBoard", &board->transform(), kTopRight, {310, 0}, {300, 440});
-    Panel(panel, Color{0.08f, 0.09f, 0.12f, 0.92f});
+    GameObject* panel =
+        engine::UI::CreateAnchored("GameScoreBoard", &board->transform(), kTopRight, {310, 0}, {300, 440});
+    engine::UI::AddImage(panel, Color{0.08f, 0.09f, 0.12f, 0.92f});
     engine::UI::CreateLabel("Title", &panel->transform(), kTop, {0, -6}, {300, 26}, "ROOM", 18);
-    GameObject* content = Widget("ScoresContent", &panel->transform(), kTopLeft, {6, -36}, {288, 400});
+    GameObject* content =
+        engine::UI::CreateAnchored("ScoresContent", &panel->transform(), kTopLeft, {6, -36}, {288, 400});
     Column(content, 2);
     auto row = [](const std::string& name, Transform* parent, bool active, float height = 24) {
-        GameObject* r = Widget(name, parent, kTopLeft, {0, 0}, {288, height}, active);
+        GameObject* r = engine::UI::CreateAnchored(name, parent, kTopLeft, {0, 0}, {288, height}, active);
         Label("Order", &r->transform(), kLeft, {2, 0}, {26, 24}, 15);
-        Panel(Widget("Flag", &r->transform(), kLeft, {28, 0}, {28, 18}), Color::white(), "flag_empty");
-        Panel(Widget("Rank", &r->transform(), kLeft, {60, 0}, {22, 22}), Color::white());
+        engine::UI::AddImage(engine::UI::CreateAnchored("Flag", &r->transform(), kLeft, {28, 0}, {28, 18}),
+                             Color::white(), "flag_empty");
+        engine::UI::AddImage(engine::UI::CreateAnchored("Rank", &r->transform(), kLeft, {60, 0}, {22, 22}),
+                             Color::white());
         Label("Nick", &r->transform(), kLeft, {86, 0}, {120, 24}, 15);
         Label("Time", &r->transform(), kRight, {-4, 0}, {80, 24}, 15, engine::TextAnchor::MiddleRight);
         return r;
@@ -118,18 +114,19 @@ void BuildScoreList() {
     // The own row stays first; the template is hidden.
     // Taller than a list row: the run's ZP sits under its time.
     GameObject* own = row("ScoreBoxPlayerItem", &content->transform(), true, 44);
-    Panel(own, Color{0.2f, 0.45f, 0.85f, 0.6f});
+    engine::UI::AddImage(own, Color{0.2f, 0.45f, 0.85f, 0.6f});
     engine::Text* zp =
         Label("ZpAdd", &own->transform(), kRight, {-4, -15}, {80, 14}, 12, engine::TextAnchor::MiddleRight);
     zp->color(Color{1, 0.85f, 0.2f, 1});
-    GameObject* rankingBg = Widget("RankingBg", &content->transform(), kTopLeft, {0, 0}, {288, 20}, false);
-    Panel(rankingBg, Color{0.2f, 0.45f, 0.85f, 0.35f});
+    GameObject* rankingBg =
+        engine::UI::CreateAnchored("RankingBg", &content->transform(), kTopLeft, {0, 0}, {288, 20}, false);
+    engine::UI::AddImage(rankingBg, Color{0.2f, 0.45f, 0.85f, 0.35f});
     engine::Text* bestTime = Label("BestTime", &rankingBg->transform(), kLeft, {4, 0}, {140, 20}, 13);
     engine::Text* ranking =
         Label("Ranking", &rankingBg->transform(), kRight, {-4, 0}, {120, 20}, 13, engine::TextAnchor::MiddleRight);
     GameObject* tpl = row("ScoreBoxItem", &content->transform(), false);
     // Drawn only on the own nick's rows (the row picture is its highlight).
-    Panel(tpl, Color{1.0f, 0.85f, 0.2f, 0.35f})->enabled(false);
+    engine::UI::AddImage(tpl, Color{1.0f, 0.85f, 0.2f, 0.35f})->enabled(false);
 
     auto* mine = own->AddComponent<ScoreBoxPlayerItem>();
     auto find = [own](const char* n) { return &own->transform().Find(n)->gameObject(); };
@@ -151,24 +148,26 @@ void BuildScoreList() {
 
 void BuildPlayerList() {
     GameObject* canvas = MakeCanvas("PlayerListCanvas", 25);
-    GameObject* panel = Widget("PlayerList", &canvas->transform(), kCenter, {0, 0}, {720, 520}, false);
-    Panel(panel, Color{0.06f, 0.07f, 0.1f, 0.94f});
+    GameObject* panel =
+        engine::UI::CreateAnchored("PlayerList", &canvas->transform(), kCenter, {0, 0}, {720, 520}, false);
+    engine::UI::AddImage(panel, Color{0.06f, 0.07f, 0.1f, 0.94f});
     Transform* p = &panel->transform();
-    Panel(Widget("AvatarPlayer", p, kTopLeft, {16, -12}, {48, 48}), Color::white());
+    engine::UI::AddImage(engine::UI::CreateAnchored("AvatarPlayer", p, kTopLeft, {16, -12}, {48, 48}), Color::white());
     engine::Text* count = Label("PlayerCount", p, kTopLeft, {76, -20}, {300, 32}, 24);
     engine::UI::CreateLabel("Hint", p, kTopRight, {-16, -20}, {260, 32}, "hold Tab", 16,
                             engine::TextAnchor::MiddleRight, Color{1, 1, 1, 0.5f});
-    GameObject* content = Widget("ContentPanel", p, kTopLeft, {16, -70}, {688, 440});
+    GameObject* content = engine::UI::CreateAnchored("ContentPanel", p, kTopLeft, {16, -70}, {688, 440});
     Column(content, 3);
-    GameObject* tpl = Widget("PlayerListItem", &content->transform(), kTopLeft, {0, 0}, {688, 30}, true);
-    Panel(tpl, Color{0.16f, 0.35f, 0.75f, 0.85f});
+    GameObject* tpl =
+        engine::UI::CreateAnchored("PlayerListItem", &content->transform(), kTopLeft, {0, 0}, {688, 30}, true);
+    engine::UI::AddImage(tpl, Color{0.16f, 0.35f, 0.75f, 0.85f});
     Transform* r = &tpl->transform();
-    Panel(Widget("Line", r, kBottom, {0, 0}, {688, 2}), Color::white());
+    engine::UI::AddImage(engine::UI::CreateAnchored("Line", r, kBottom, {0, 0}, {688, 2}), Color::white());
     Label("Order", r, kLeft, {6, 0}, {36, 30}, 16);
-    Panel(Widget("Avatar", r, kLeft, {44, 0}, {26, 26}), Color::white());
-    Panel(Widget("Flag", r, kLeft, {76, 0}, {32, 20}), Color::white(), "flag_empty");
+    engine::UI::AddImage(engine::UI::CreateAnchored("Avatar", r, kLeft, {44, 0}, {26, 26}), Color::white());
+    engine::UI::AddImage(engine::UI::CreateAnchored("Flag", r, kLeft, {76, 0}, {32, 20}), Color::white(), "flag_empty");
     Label("Nick", r, kLeft, {116, 0}, {220, 30}, 16);
-    Panel(Widget("Rank", r, kLeft, {340, 0}, {26, 26}), Color::white());
+    engine::UI::AddImage(engine::UI::CreateAnchored("Rank", r, kLeft, {340, 0}, {26, 26}), Color::white());
     Label("RankText", r, kLeft, {372, 0}, {200, 30}, 15);
     Label("InvValue", r, kRight, {-8, 0}, {100, 30}, 16, engine::TextAnchor::MiddleRight);
     auto* list = panel->AddComponent<PlayerListCanvas>();
@@ -181,18 +180,20 @@ void BuildPlayerList() {
 
 void BuildVote() {
     GameObject* canvas = MakeCanvas("VoteCanvas", 40);
-    GameObject* panel = Widget("CanvasVote", &canvas->transform(), kCenter, {0, 0}, {520, 300}, true);
-    Panel(panel, Color{0.08f, 0.09f, 0.12f, 0.96f});
+    GameObject* panel =
+        engine::UI::CreateAnchored("CanvasVote", &canvas->transform(), kCenter, {0, 0}, {520, 300}, true);
+    engine::UI::AddImage(panel, Color{0.08f, 0.09f, 0.12f, 0.96f});
     Transform* p = &panel->transform();
     engine::UI::CreateLabel("Title", p, kTop, {0, -20}, {480, 40}, "Enjoying the game? Rate it!", 24);
     auto* vote = canvas->AddComponent<VoteSystem>();
     for (int k = 0; k < 5; ++k) {
-        GameObject* star = Widget("Star" + std::to_string(k), p, kCenter, {-120.0f + 60.0f * k, 30}, {48, 48});
-        auto* img = Panel(star, Color{1, 0.85f, 0.2f, 1}, vote->starPassive);
+        GameObject* star =
+            engine::UI::CreateAnchored("Star" + std::to_string(k), p, kCenter, {-120.0f + 60.0f * k, 30}, {48, 48});
+        auto* img = engine::UI::AddImage(star, Color{1, 0.85f, 0.2f, 1}, vote->starPassive);
         star->AddComponent<engine::Button>()->AddListener([vote, k] { vote->On_StarClicked(k); }, "On_StarClicked");
         vote->StarImages.push_back(img);
     }
-    GameObject* thanks = Widget("Thanks", p, kCenter, {0, -30}, {480, 30}, false);
+    GameObject* thanks = engine::UI::CreateAnchored("Thanks", p, kCenter, {0, -30}, {480, 30}, false);
     engine::UI::CreateLabel("Text", &thanks->transform(), kCenter, {0, 0}, {480, 30}, "Thank you!", 20);
     vote->txtThanks = thanks;
     vote->btnCancel = SmallButton(

@@ -43,23 +43,11 @@ namespace {
 constexpr Vector2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1}, kCenter{0.5f, 0.5f}, kRight{1, 0.5f},
     kBottom{0.5f, 0}, kBottomLeft{0, 0};
 
-GameObject* Widget(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                   bool active = true) {
-    return engine::UI::CreateAnchored(name, parent, anchor, pos, size, active);
-}
-
-engine::Image* Panel(GameObject* go, Color color, const std::string& sprite = {}) {
-    auto* img = go->AddComponent<engine::Image>();
-    img->color(color);
-    img->sprite(sprite);
-    return img;
-}
-
 // A scoreboard button that reaches the navigation buttons of the player's canvas.
 GameObject* NavButton(const std::string& name, Transform* parent, Vector2 pos, const std::string& caption,
                       const std::string& handler, void (ButonManager::*action)()) {
-    GameObject* go = Widget(name, parent, kBottom, pos, {170, 48});
-    Panel(go, Color{0.15f, 0.55f, 0.95f, 1.0f}, "button");
+    GameObject* go = engine::UI::CreateAnchored(name, parent, kBottom, pos, {170, 48});
+    engine::UI::AddImage(go, Color{0.15f, 0.55f, 0.95f, 1.0f}, "button");
     auto* b = go->AddComponent<engine::Button>();
     b->AddListener(
         [action, handler] {
@@ -153,67 +141,77 @@ void BuildGame2Scene(engine::Scene& scene) {
                             engine::TextAnchor::UpperRight, Color{1, 1, 1, 0.6f});
 
     // Crosshair: four short arms around a gap, each on a darker outline so it reads on a bright sky.
-    GameObject* crosshair = Widget("Crosshair", h, kCenter, {0, 0}, {32, 32});
-    GameObject* mark = Widget("Mark", &crosshair->transform(), kCenter, {0, 0}, {32, 32});
+    GameObject* crosshair = engine::UI::CreateAnchored("Crosshair", h, kCenter, {0, 0}, {32, 32});
+    GameObject* mark = engine::UI::CreateAnchored("Mark", &crosshair->transform(), kCenter, {0, 0}, {32, 32});
     for (auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
         const Vector2 at{dx * 9.0f, dy * 9.0f};
         const Vector2 size = dx != 0 ? Vector2{8, 2} : Vector2{2, 8};
-        Panel(Widget("Outline", &mark->transform(), kCenter, at, {size.x + 2, size.y + 2}), Color{0, 0, 0, 0.45f})
+        engine::UI::AddImage(
+            engine::UI::CreateAnchored("Outline", &mark->transform(), kCenter, at, {size.x + 2, size.y + 2}),
+            Color{0, 0, 0, 0.45f})
             ->raycastTarget(false);
-        Panel(Widget("Arm", &mark->transform(), kCenter, at, size), Color{1, 1, 1, 0.85f})->raycastTarget(false);
+        engine::UI::AddImage(engine::UI::CreateAnchored("Arm", &mark->transform(), kCenter, at, size),
+                             Color{1, 1, 1, 0.85f})
+            ->raycastTarget(false);
     }
     mark->SetActive(false);
     crosshair->AddComponent<HudCrosshair>()->mark = mark;
 
-    GameObject* feed = Widget("DeathFeed", h, kRight, {-20, 120}, {280, 200});
-    GameObject* feedItem = Widget("DeathItem", &feed->transform(), kTopRight, {0, 0}, {280, 28}, false);
+    GameObject* feed = engine::UI::CreateAnchored("DeathFeed", h, kRight, {-20, 120}, {280, 200});
+    GameObject* feedItem =
+        engine::UI::CreateAnchored("DeathItem", &feed->transform(), kTopRight, {0, 0}, {280, 28}, false);
     auto* feedLine = feedItem->AddComponent<DeathControlPanelItem>();
     feedLine->txt_namedeath = engine::UI::CreateLabel("Text", &feedItem->transform(), kCenter, {0, 0}, {280, 28}, "",
                                                       18, engine::TextAnchor::MiddleRight, Color{1, 0.4f, 0.4f, 1});
 
-    GameObject* btnEasy = Widget("BadgeEasy", h, kTop, {-70, -70}, {120, 32}, false);
-    Panel(btnEasy, Color{0.2f, 0.75f, 0.3f, 0.9f}, "badge_easy");
+    GameObject* btnEasy = engine::UI::CreateAnchored("BadgeEasy", h, kTop, {-70, -70}, {120, 32}, false);
+    engine::UI::AddImage(btnEasy, Color{0.2f, 0.75f, 0.3f, 0.9f}, "badge_easy");
     engine::UI::CreateLabel("Text", &btnEasy->transform(), kCenter, {0, 0}, {120, 32}, "EASY", 18);
-    GameObject* btnPro = Widget("BadgePro", h, kTop, {70, -70}, {120, 32}, false);
-    Panel(btnPro, Color{0.85f, 0.25f, 0.2f, 0.9f}, "badge_pro");
+    GameObject* btnPro = engine::UI::CreateAnchored("BadgePro", h, kTop, {70, -70}, {120, 32}, false);
+    engine::UI::AddImage(btnPro, Color{0.85f, 0.25f, 0.2f, 0.9f}, "badge_pro");
     engine::UI::CreateLabel("Text", &btnPro->transform(), kCenter, {0, 0}, {120, 32}, "PRO", 18);
 
-    GameObject* rankedEnd = Widget("PanelRankedEndGame", h, kCenter, {0, 120}, {520, 170}, false);
-    Panel(rankedEnd, Color{0, 0, 0, 0.6f});
+    GameObject* rankedEnd = engine::UI::CreateAnchored("PanelRankedEndGame", h, kCenter, {0, 120}, {520, 170}, false);
+    engine::UI::AddImage(rankedEnd, Color{0, 0, 0, 0.6f});
     engine::UI::CreateLabel("Text", &rankedEnd->transform(), kCenter, {0, 35}, {520, 90}, "LEVEL COMPLETE", 40);
     // No scoreboard follows a Competitive completion: the panel itself leads on.
     NavButton("BtnRankedTryAgain", &rankedEnd->transform(), {-100, 16}, "TRY AGAIN", "OnTryAgain", &ButonManager::OnTryAgain);
     NavButton("BtnRankedMenu", &rankedEnd->transform(), {100, 16}, "MENU", "OnMainMenu", &ButonManager::OnMainMenu);
-    GameObject* crown = Widget("TacAnimasyonu", h, kCenter, {0, 220}, {120, 120}, false);
-    Panel(crown, Color{1, 0.8f, 0.1f, 1}, "crown");
-    GameObject* fbScores = Widget("PanelFbFriendScores", h, kBottomLeft, {20, 20}, {240, 160}, false);
+    GameObject* crown = engine::UI::CreateAnchored("TacAnimasyonu", h, kCenter, {0, 220}, {120, 120}, false);
+    engine::UI::AddImage(crown, Color{1, 0.8f, 0.1f, 1}, "crown");
+    GameObject* fbScores =
+        engine::UI::CreateAnchored("PanelFbFriendScores", h, kBottomLeft, {20, 20}, {240, 160}, false);
 
-    GameObject* rankPanel = Widget("RankPanel3D", h, kTop, {0, -120}, {420, 150}, false);
-    Panel(rankPanel, Color{0, 0, 0, 0.55f});
-    GameObject* oldRank = Widget("OldRank3D", &rankPanel->transform(), kCenter, {-120, 15}, {80, 80});
-    GameObject* newRank = Widget("NewRank3D", &rankPanel->transform(), kCenter, {120, 15}, {80, 80});
-    auto* oldRankImg = Panel(oldRank, Color::white());
-    auto* newRankImg = Panel(newRank, Color::white());
+    GameObject* rankPanel = engine::UI::CreateAnchored("RankPanel3D", h, kTop, {0, -120}, {420, 150}, false);
+    engine::UI::AddImage(rankPanel, Color{0, 0, 0, 0.55f});
+    GameObject* oldRank =
+        engine::UI::CreateAnchored("OldRank3D", &rankPanel->transform(), kCenter, {-120, 15}, {80, 80});
+    GameObject* newRank =
+        engine::UI::CreateAnchored("NewRank3D", &rankPanel->transform(), kCenter, {120, 15}, {80, 80});
+    auto* oldRankImg = engine::UI::AddImage(oldRank, Color::white());
+    auto* newRankImg = engine::UI::AddImage(newRank, Color::white());
     engine::Text* rankText3D =
         engine::UI::CreateLabel("RankText3D", &rankPanel->transform(), kBottom, {0, 10}, {400, 36}, "", 24);
 
-    GameObject* kose = Widget("KingKose", h, kTopLeft, {20, -70}, {300, 30}, true);
+    GameObject* kose = engine::UI::CreateAnchored("KingKose", h, kTopLeft, {20, -70}, {300, 30}, true);
     engine::Text* kingKose = engine::UI::CreateLabel("Text", &kose->transform(), kCenter, {0, 0}, {300, 30}, "", 18,
                                                      engine::TextAnchor::MiddleLeft, Color{1, 0.8f, 0, 1});
-    GameObject* orta = Widget("KingOrta", h, kCenter, {0, 60}, {600, 60}, true);
+    GameObject* orta = engine::UI::CreateAnchored("KingOrta", h, kCenter, {0, 60}, {600, 60}, true);
     engine::Text* kingOrta = engine::UI::CreateLabel("Text", &orta->transform(), kCenter, {0, 0}, {600, 60}, "", 36,
                                                      engine::TextAnchor::MiddleCenter, Color{1, 0.8f, 0, 1});
-    GameObject* info = Widget("Info", h, kTop, {0, -160}, {640, 60}, true);
-    Panel(info, Color{0, 0, 0, 0.6f});
+    GameObject* info = engine::UI::CreateAnchored("Info", h, kTop, {0, -160}, {640, 60}, true);
+    engine::UI::AddImage(info, Color{0, 0, 0, 0.6f});
     engine::Text* infoText = engine::UI::CreateLabel("Text", &info->transform(), kCenter, {0, 0}, {620, 60}, "", 22);
 
     // Hidden until the minimap has a picture (MinimapManager shows it).
-    GameObject* minimapPnl = Widget("PnlMinimap", h, kBottomLeft, {20, 20}, {200, 200}, false);
-    GameObject* minimapHud = Widget("PnlMinimapHud", &minimapPnl->transform(), kBottomLeft, {0, 0}, {200, 200}, false);
+    GameObject* minimapPnl = engine::UI::CreateAnchored("PnlMinimap", h, kBottomLeft, {20, 20}, {200, 200}, false);
+    GameObject* minimapHud =
+        engine::UI::CreateAnchored("PnlMinimapHud", &minimapPnl->transform(), kBottomLeft, {0, 0}, {200, 200}, false);
     // No snapshot is drawn yet, so the picture is a quiet frame rather than a bright block.
-    Panel(minimapHud, Color{0.25f, 0.3f, 0.35f, 0.55f}, "minimap");
-    GameObject* minimapToggle = Widget("BtnToggleMinimap", &minimapPnl->transform(), kTopLeft, {0, 36}, {120, 32});
-    Panel(minimapToggle, Color{0, 0, 0, 0.5f});
+    engine::UI::AddImage(minimapHud, Color{0.25f, 0.3f, 0.35f, 0.55f}, "minimap");
+    GameObject* minimapToggle =
+        engine::UI::CreateAnchored("BtnToggleMinimap", &minimapPnl->transform(), kTopLeft, {0, 36}, {120, 32});
+    engine::UI::AddImage(minimapToggle, Color{0, 0, 0, 0.5f});
     engine::UI::CreateLabel("Text", &minimapToggle->transform(), kCenter, {0, 0}, {120, 32}, "MAP", 18);
     auto* toggleBtn = minimapToggle->AddComponent<engine::Button>();
     toggleBtn->AddListener(
@@ -225,17 +223,17 @@ void BuildGame2Scene(engine::Scene& scene) {
     // --- Scoreboard --------------------------------------------------------------------------------
     GameObject* sbCanvas = engine::UI::CreateCanvas("ScoreboardCanvas", 20);
     MakeCanvas(sbCanvas);
-    GameObject* board = Widget("ScoreBoard", &sbCanvas->transform(), kCenter, {0, 0}, {640, 440});
-    Panel(board, Color{0.08f, 0.09f, 0.12f, 0.92f});
+    GameObject* board = engine::UI::CreateAnchored("ScoreBoard", &sbCanvas->transform(), kCenter, {0, 0}, {640, 440});
+    engine::UI::AddImage(board, Color{0.08f, 0.09f, 0.12f, 0.92f});
     Transform* b = &board->transform();
-    GameObject* header = Widget("ScoreBoardBg", b, kTop, {0, 0}, {640, 107});
-    Panel(header, Color{0.14f, 0.16f, 0.22f, 1});
+    GameObject* header = engine::UI::CreateAnchored("ScoreBoardBg", b, kTop, {0, 0}, {640, 107});
+    engine::UI::AddImage(header, Color{0.14f, 0.16f, 0.22f, 1});
     engine::Text* nick =
         engine::UI::CreateLabel("Nick", b, kTopLeft, {110, -14}, {300, 30}, "", 22, engine::TextAnchor::MiddleLeft);
-    GameObject* flag = Widget("Flag", b, kTopLeft, {20, -14}, {60, 40});
-    auto* flagImg = Panel(flag, Color::white(), "flag_empty");
-    GameObject* rankImg = Widget("RankImage", b, kTopRight, {-20, -14}, {80, 80});
-    auto* rankImage = Panel(rankImg, Color::white());
+    GameObject* flag = engine::UI::CreateAnchored("Flag", b, kTopLeft, {20, -14}, {60, 40});
+    auto* flagImg = engine::UI::AddImage(flag, Color::white(), "flag_empty");
+    GameObject* rankImg = engine::UI::CreateAnchored("RankImage", b, kTopRight, {-20, -14}, {80, 80});
+    auto* rankImage = engine::UI::AddImage(rankImg, Color::white());
     engine::Text* rankLabel = engine::UI::CreateLabel("RankText", b, kTopRight, {-110, -50}, {320, 30}, "", 20,
                                                       engine::TextAnchor::MiddleRight);
     engine::Text* score = engine::UI::CreateLabel("Score", b, kCenter, {0, 90}, {400, 70}, "0", 56);
@@ -245,13 +243,13 @@ void BuildGame2Scene(engine::Scene& scene) {
                                                  engine::TextAnchor::MiddleCenter, Color{1, 0.85f, 0.2f, 1});
     engine::Text* coinTotal = engine::UI::CreateLabel("CoinTotal", b, kCenter, {90, -28}, {180, 30}, "0", 20,
                                                       engine::TextAnchor::MiddleCenter, Color{1, 0.85f, 0.2f, 1});
-    GameObject* newRankRow = Widget("PanelNewRank", b, kCenter, {0, -62}, {400, 30}, false);
+    GameObject* newRankRow = engine::UI::CreateAnchored("PanelNewRank", b, kCenter, {0, -62}, {400, 30}, false);
     engine::UI::CreateLabel("Text", &newRankRow->transform(), kCenter, {0, 0}, {400, 30}, "NEW RANK!", 22,
                             engine::TextAnchor::MiddleCenter, Color{0.3f, 1, 0.4f, 1});
     auto* newRankAnim = newRankRow->AddComponent<engine::Animator>();
     newRankAnim->controller(NewRankController());
 
-    GameObject* ranking = Widget("RankingBox", b, kTopLeft, {20, -60}, {260, 40});
+    GameObject* ranking = engine::UI::CreateAnchored("RankingBox", b, kTopLeft, {20, -60}, {260, 40});
     engine::Text* bestTimeLbl = engine::UI::CreateLabel("LblBestTime", &ranking->transform(), kTopLeft, {0, 0},
                                                         {120, 20}, "best time", 14, engine::TextAnchor::MiddleLeft);
     engine::Text* bestTime = engine::UI::CreateLabel("BestTime", &ranking->transform(), kTopLeft, {120, 0}, {140, 20},
@@ -259,12 +257,12 @@ void BuildGame2Scene(engine::Scene& scene) {
     engine::Text* rankingText = engine::UI::CreateLabel("Ranking", &ranking->transform(), kTopLeft, {0, -20}, {260, 20},
                                                         "", 14, engine::TextAnchor::MiddleLeft);
 
-    GameObject* buttons = Widget("ScoreboardButtons", b, kBottom, {0, 0}, {640, 80}, false);
+    GameObject* buttons = engine::UI::CreateAnchored("ScoreboardButtons", b, kBottom, {0, 0}, {640, 80}, false);
     Transform* bt = &buttons->transform();
     NavButton("BtnTryAgain", bt, {-200, 16}, "TRY AGAIN", "OnTryAgain", &ButonManager::OnTryAgain);
     NavButton("BtnRandom", bt, {0, 16}, "RANDOM MAP", "OnRandomClicked", &ButonManager::OnRandomClicked);
     NavButton("BtnMenu", bt, {200, 16}, "MENU", "OnMainMenu", &ButonManager::OnMainMenu);
-    GameObject* rewarded = Widget("PnlResetRewarded", b, kBottom, {0, 84}, {640, 60}, false);
+    GameObject* rewarded = engine::UI::CreateAnchored("PnlResetRewarded", b, kBottom, {0, 84}, {640, 60}, false);
     GameObject* btnContinue = NavButton("BtnContinue", &rewarded->transform(), {0, 6}, "CONTINUE (VIDEO)",
                                         "OnRewardedButton", &ButonManager::OnRewardedButton);
 

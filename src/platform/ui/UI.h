@@ -24,6 +24,7 @@
 namespace engine {
 
 class Canvas;
+class Image;
 class Transform;
 
 class UI {
@@ -111,6 +112,8 @@ public:
     static Text* CreateLabel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                              const std::string& text, float fontSize, TextAnchor align = TextAnchor::MiddleCenter,
                              Color color = Color::white());
+    // A coloured (optionally sprite-named) image on `go`: the panel background of code-built screens.
+    static Image* AddImage(GameObject* go, Color color, const std::string& sprite = {});
 
     // Hooks the interface into the frame (idempotent; the calls above do it on first use).
     static void Install();

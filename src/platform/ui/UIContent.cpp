@@ -425,6 +425,13 @@ Text* UI::CreateLabel(const std::string& name, Transform* parent, Vector2 anchor
     return t;
 }
 
+Image* UI::AddImage(GameObject* go, Color color, const std::string& sprite) {
+    auto* img = go->AddComponent<Image>();
+    img->color(color);
+    img->sprite(sprite);
+    return img;
+}
+
 GameObject* UI::CreateWidget(const std::string& name, Transform* parent, Rect r) {
     GameObject* go = GameObject::Create(name, parent);
     RectTransform& rt = RectOf(*go);
