@@ -132,16 +132,20 @@ test('a member that stops reading is dropped once its queue passes the budget; t
   const started = Date.now();
 
   await left;
-  assert.ok(logLines.slice(before).some((l) => l.includes(`${slowId} dropped:`) && l.includes('budget 1048576')));
+  const dropLine = logLines.slice(before).find((l) => l.includes(`${slowId} dropped:`) && l.includes('budget 1048576'));
+  assert.ok(dropLine, 'the drop is logged with the budget');
+  const waited = Number(/dropped: (\d+) bytes/.exec(dropLine)[1]);
   assert.equal((await echoed).d.length, 2 * 1024 * 1024);
   await until(() => svc.rooms.count(room) === 2, 'the slow member gone');
   // What waited for it was thrown away with the connection, not delivered later.
   slow.ws.resume();
   if (slow.ws.readyState !== slow.ws.CLOSED) await new Promise((resolve) => slow.ws.once('close', resolve));
   const echoes = slow.frames.filter((f) => f.startsWith('42["echo"')).length;
-  // At most what the kernel and the transport had already taken (a few hundred KiB); the
-  // budget's worth of queued echoes (four of them) and all that came after never arrive.
-  assert.ok(echoes <= 4, `${echoes} echoes delivered`);
+  // Only what the kernel had already taken arrives (how much depends on the machine's TCP
+  // buffers); the echoes that waited in the connection's queue at the drop never do.
+  const queuedEchoes = Math.round(waited / big.length);
+  assert.ok(queuedEchoes >= 4, `${waited} bytes waited at the drop`);
+  assert.ok(echoes <= 32 - queuedEchoes, `${echoes} echoes delivered, ${queuedEchoes} were queued at the drop`);
 
   // While the slow member filled up and after, a heard b's moves at about their rate.
   await sleep(Math.max(0, 1000 - (Date.now() - started)));
