@@ -24,6 +24,7 @@
 #include "platform/ui/UI.h"
 #include "economy/EconomyRegistration.h"
 #include "economy/IdentityLinks.h"
+#include "frontend/LanguageSystem.h"
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
 #include "online/OnlineMenu.h"
@@ -245,6 +246,8 @@ void RegisterAll() {
     GameState::OperatingSystem = [] { return std::string("Linux (desktop)"); };
     RegisterScenes();
     RegisterRunner();
+    // Every scene's texts in the player's language, without each scene's builder knowing.
+    zelto::InstallLanguageSystems();
     // A scene change is a quiet moment (a loading screen): changes that wait get another try, and
     // the journal goes into the file there, so it holds about one run's writes at most.
     engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) {
