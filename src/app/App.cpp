@@ -215,6 +215,8 @@ void RegisterAll() {
     // The hooks between folders are filled on every call: a test's reset of the statics empties
     // them, and a run after it must find them as a new process does.
     LinkRoomClient();
+    // Every scene's texts in the player's language, without each scene's builder knowing.
+    zelto::InstallLanguageSystems();
     static bool done = false;
     if (done) return;
     done = true;
@@ -246,8 +248,6 @@ void RegisterAll() {
     GameState::OperatingSystem = [] { return std::string("Linux (desktop)"); };
     RegisterScenes();
     RegisterRunner();
-    // Every scene's texts in the player's language, without each scene's builder knowing.
-    zelto::InstallLanguageSystems();
     // A scene change is a quiet moment (a loading screen): changes that wait get another try, and
     // the journal goes into the file there, so it holds about one run's writes at most.
     engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) {

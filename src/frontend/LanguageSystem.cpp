@@ -37,6 +37,12 @@ void ReportMissing(const std::string& lang, std::string_view key) {
                          "; the text stays as it was");
 }
 
+// Whether loaded scenes get a language system (off again after a test's reset).
+bool& AutoAdd() {
+    static bool on = false;
+    return on;
+}
+
 std::string SelectFrom(const LanguageDocument* doc) {
     std::string stored = LanguageSystem::PrefUserLang();
     if (doc && doc->IndexOf(stored) >= 0) return stored;
@@ -107,6 +113,7 @@ LanguageSystem* LanguageSystem::AddTo(engine::Scene& scene) {
 
 void LanguageSystem::ResetForTests() {
     activeLangs.clear();
+    AutoAdd() = false;
     Live().clear();
     Reported().clear();
     LanguageChanged().Clear();
@@ -231,10 +238,12 @@ void LanguageSystem::ChangeLang(int langIndex) {
 }
 
 void InstallLanguageSystems() {
+    AutoAdd() = true;
     static bool done = false;
     if (done) return;
     done = true;
     engine::SceneManager::sceneLoaded().Add([](engine::Scene& scene, engine::LoadSceneMode) {
+        if (!AutoAdd()) return;
         LanguageSystem::AddTo(scene);
         LanguageSystem::AddTo(engine::SceneManager::DontDestroyScene());
     });

@@ -15,8 +15,13 @@
 #include "SessionFixture.h"
 #include "app/App.h"
 #include "economy/EconomyRegistration.h"
+#include "economy/KutuScene.h"
 #include "frontend/LanguageDocument.h"
+#include "frontend/LanguagePicker.h"
 #include "frontend/LanguageSystem.h"
+#include "frontend/OptionsIngameManager.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/services/Services.h"
 #include "level/objects/LevelObjectContent.h"
 #include "movement/presentation/PresentationContent.h"
 #include "platform/core/GameObject.h"
@@ -66,6 +71,8 @@ protected:
         zelto::RegisterModeContent();
         zelto::RegisterPresentationContent();
         zelto::app::RegisterScenes();
+        // RegisterEconomy registers the case screen once per process; an earlier suite's reset forgot it.
+        SceneManager::Register(std::string(zelto::GameState::KutuSceneName), zelto::BuildKutuScene);
         RegisterMap("gameHighline");
         zelto::GameState::ParkourMap = zelto::ParkourMap::Highline;
     }
@@ -131,6 +138,37 @@ TEST_F(LanguageCoverage, EveryTextOfTheCodeBuiltScenesHasAnEntry) {
     EXPECT_EQ(lines, "") << "text objects without an entry in content/lang/language.xml (or a line in "
                             "content/lang/untranslated.txt):\n"
                          << lines;
+}
+
+// A player in the game scene opens the options, picks Turkish, and the HUD, the options and the
+// scoreboard read Turkish at once; the choice is stored.
+TEST_F(LanguageCoverage, LanguageSwitchedToTurkishShowsTurkishLabels) {
+    zelto::InstallLanguageSystems();
+    engine::Services::InstallFakes().deviceLanguage->code = "en";
+    EnterGame();
+    Frames(2);
+    auto text = [](const char* path) {
+        for (auto* go : GameObject::FindAll(true))
+            if (UI::PathOf(*go) == path) return go->GetComponent<Text>()->text();
+        return std::string("<none>");
+    };
+    ASSERT_EQ(text("HUD/ScoreText/Caption"), "SCORE");
+    // Where the options panel hosts it.
+    GameObject* box = nullptr;
+    for (auto* go : GameObject::FindAll(true))
+        if (UI::PathOf(*go) == "OptionsCanvas/PanelOptionsIngame/Box") box = go;
+    ASSERT_NE(box, nullptr);
+    zelto::BuildLanguagePicker(&box->transform());
+    zelto::OptionsIngameManager::i->ShowOptions();
+    std::string why;
+    ASSERT_TRUE(UI::Click("BtnLang_tr", why)) << why;
+    EXPECT_EQ(text("HUD/ScoreText/Caption"), "SKOR");
+    EXPECT_EQ(text("Player/PlayerCanvas/SpeedText/Caption"), "HIZ");
+    EXPECT_EQ(text("OptionsCanvas/PanelOptionsIngame/Box/BtnResume/Text"), "DEVAM");
+    EXPECT_EQ(text("ScoreboardCanvas/ScoreBoard/ScoreboardButtons/BtnTryAgain/Text"), "TEKRAR DENE");
+    EXPECT_EQ(Preferences::Store().GetString("GameLang", ""), "tr");
+    EXPECT_EQ(Preferences::Store().GetInt("GameLangId", -1), 1);
+    engine::Services::Reset();
 }
 
 // Each entry is in every language of the document, so no label is left in another language.
