@@ -24,6 +24,7 @@
 #include "platform/ui/UI.h"
 #include "economy/EconomyRegistration.h"
 #include "economy/IdentityLinks.h"
+#include "frontend/LanguageSystem.h"
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
 #include "online/OnlineMenu.h"
@@ -214,6 +215,8 @@ void RegisterAll() {
     // The hooks between folders are filled on every call: a test's reset of the statics empties
     // them, and a run after it must find them as a new process does.
     LinkRoomClient();
+    // Every scene's texts in the player's language, without each scene's builder knowing.
+    zelto::InstallLanguageSystems();
     static bool done = false;
     if (done) return;
     done = true;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frontend/LanguageSystem.h"
 #include "movement/ControlTypesManager.h"
 #include "movement/presentation/AmbientAudioManager.h"
 #include "movement/presentation/KnifeController.h"
@@ -184,10 +185,10 @@ void OptionsIngameManager::UIGuncelle() {
     Paint(iControlTap, renkAktif);
     const bool on180 = Prefs::btn180Enabled();
     Paint(i180Btn, on180 ? renkAktif : renkPasif2);
-    Put(t180Btn, on180 ? "180 On" : "180 Off");
+    Put(t180Btn, on180 ? Tr("txt180On", "180 On") : Tr("txt180Off", "180 Off"));
     const bool hide = Prefs::HideGuiEnabled();
     Paint(iHideGuiBtn, hide ? renkAktif : renkPasif2);
-    Put(tHideGuiBtn, hide ? "Hide GUI On" : "Hide GUI Off");
+    Put(tHideGuiBtn, hide ? Tr("txtHideGuiOn", "Hide GUI On") : Tr("txtHideGuiOff", "Hide GUI Off"));
     HideGuiGuncelle();
 }
 
@@ -320,7 +321,7 @@ void OptionsIngameManager::OnMusicClicked() {
 void OptionsIngameManager::OnBackToMenuClicked() {
     // The menu must not inherit a stopped clock.
     Pause(false);
-    if (hooks().showLoading) hooks().showLoading("Loading menu, please wait.");
+    if (hooks().showLoading) hooks().showLoading(Tr("txtLoadingMenu", "Loading menu, please wait."));
     engine::SceneManager::LoadScene(std::string(GameState::MainMenuSceneName));
 }
 

@@ -39,6 +39,7 @@
 #include "services/ServiceTraffic.h"
 #endif
 #ifdef ZELTO_TEST_RESET_FRONTEND
+#include "frontend/LanguageSystem.h"
 #include "frontend/OptionsIngameManager.h"
 #endif
 
@@ -83,6 +84,7 @@ void ResetGameStatics() {
 #endif
 #ifdef ZELTO_TEST_RESET_FRONTEND
     OptionsIngameManager::ResetForTests();
+    LanguageSystem::ResetForTests();
 #endif
 }
 

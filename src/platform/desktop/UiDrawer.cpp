@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -184,12 +185,18 @@ void UiDrawerInit() {
     ImGuiIO& io = ImGui::GetIO();
     for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
         if (std::filesystem::exists(p)) {
+            // Latin-1 and Latin Extended-A hold the Turkish letters (ç ö ü; ğ ı İ ş), then Cyrillic
+            // and punctuation.
             static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400, 0x04FF, 0x2000, 0x206F, 0};
             g_regular = io.Fonts->AddFontFromFileTTF(p, kFontPx, nullptr, ranges);
             break;
         }
     }
-    if (!g_regular) g_regular = io.Fonts->AddFontDefault();
+    if (!g_regular) {
+        // The built-in font has no ğ, ı, İ or ş: Turkish labels would lose letters.
+        std::fprintf(stderr, "zelto: DejaVu Sans not found; labels use the built-in font (ASCII and Latin-1 only)\n");
+        g_regular = io.Fonts->AddFontDefault();
+    }
 }
 
 void UiDraw(int width, int height) {

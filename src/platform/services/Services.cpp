@@ -10,6 +10,7 @@ namespace {
 struct Registry {
     std::unique_ptr<ISignIn> signIn;
     std::unique_ptr<IDeviceInfo> deviceInfo;
+    std::unique_ptr<IDeviceLanguage> deviceLanguage;
     std::unique_ptr<IShare> share;
     std::unique_ptr<IUrlOpener> urlOpener;
     std::unique_ptr<IAds> ads[2];
@@ -36,6 +37,9 @@ size_t Index(AdNetwork n) { return n == AdNetwork::Mediation ? 0 : 1; }
 
 ISignIn& Services::SignIn() { return OrFake<FakeSignIn>(R().signIn, "sign-in"); }
 IDeviceInfo& Services::DeviceInfo() { return OrFake<FakeDeviceInfo>(R().deviceInfo, "device info"); }
+IDeviceLanguage& Services::DeviceLanguage() {
+    return OrFake<FakeDeviceLanguage>(R().deviceLanguage, "device language");
+}
 IShare& Services::Share() { return OrFake<FakeShare>(R().share, "share sheet"); }
 IUrlOpener& Services::UrlOpener() { return OrFake<FakeUrlOpener>(R().urlOpener, "URL opener"); }
 IAds& Services::Ads(AdNetwork n) { return OrFake<FakeAds>(R().ads[Index(n)], "ads network"); }
@@ -44,6 +48,7 @@ IConsent& Services::Consent() { return OrFake<MemoryConsent>(R().consent, "conse
 
 void Services::UseSignIn(std::unique_ptr<ISignIn> s) { R().signIn = std::move(s); }
 void Services::UseDeviceInfo(std::unique_ptr<IDeviceInfo> s) { R().deviceInfo = std::move(s); }
+void Services::UseDeviceLanguage(std::unique_ptr<IDeviceLanguage> s) { R().deviceLanguage = std::move(s); }
 void Services::UseShare(std::unique_ptr<IShare> s) { R().share = std::move(s); }
 void Services::UseUrlOpener(std::unique_ptr<IUrlOpener> s) { R().urlOpener = std::move(s); }
 void Services::UseAds(AdNetwork n, std::unique_ptr<IAds> s) { R().ads[Index(n)] = std::move(s); }
@@ -68,6 +73,9 @@ void Services::DeclareSettings() {
     Settings::Declare("app.installMode", "DeveloperBuild", "install mode reported by the desktop");
     Settings::Declare("device.id", "", "stand-in for the machine id in device identifiers (empty: the machine id)");
     Settings::Declare("device.language", "", "system language name (empty: from the locale)");
+    Settings::Declare("device.languageCode", "",
+                      "device language code for the game's first-start language, e.g. \"tr\" (empty: from "
+                      "LANGUAGE/LC_ALL/LC_MESSAGES/LANG)");
     Settings::Declare("device.region", "", "two-letter region code (empty: from the locale)");
     Settings::Declare("device.installedApps", Json::array(), "package names reported as installed");
 }
@@ -76,6 +84,7 @@ void Services::InstallDesktop(const DesktopServicesConfig& c) {
     DeclareSettings();
     UseSignIn(std::make_unique<DesktopSignIn>(c.machineIdPath));
     UseDeviceInfo(std::make_unique<DesktopDeviceInfo>(c.app, c.machineIdPath));
+    UseDeviceLanguage(std::make_unique<DesktopDeviceLanguage>());
     UseShare(std::make_unique<DesktopShare>(c.dataDir.empty() ? std::filesystem::temp_directory_path().string()
                                                               : c.dataDir));
     UseUrlOpener(std::make_unique<DesktopUrlOpener>());
@@ -94,6 +103,7 @@ FakeServices Services::InstallFakes() {
     };
     put(f.signIn, std::make_unique<FakeSignIn>(), UseSignIn);
     put(f.deviceInfo, std::make_unique<FakeDeviceInfo>(), UseDeviceInfo);
+    put(f.deviceLanguage, std::make_unique<FakeDeviceLanguage>(), UseDeviceLanguage);
     put(f.share, std::make_unique<FakeShare>(), UseShare);
     put(f.urlOpener, std::make_unique<FakeUrlOpener>(), UseUrlOpener);
     put(f.ads, std::make_unique<FakeAds>(), [](std::unique_ptr<IAds> a) { UseAds(AdNetwork::Mediation, std::move(a)); });
@@ -107,6 +117,7 @@ void Services::Reset() {
     auto& r = R();
     r.signIn.reset();
     r.deviceInfo.reset();
+    r.deviceLanguage.reset();
     r.share.reset();
     r.urlOpener.reset();
     r.ads[0].reset();

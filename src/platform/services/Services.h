@@ -9,6 +9,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Consent.h"
 #include "platform/services/DeviceInfo.h"
+#include "platform/services/DeviceLanguage.h"
 #include "platform/services/Share.h"
 #include "platform/services/SignIn.h"
 #include "platform/services/UrlOpener.h"
@@ -28,6 +29,7 @@ struct DesktopServicesConfig {
 struct FakeServices {
     FakeSignIn* signIn = nullptr;
     FakeDeviceInfo* deviceInfo = nullptr;
+    FakeDeviceLanguage* deviceLanguage = nullptr;
     FakeShare* share = nullptr;
     FakeUrlOpener* urlOpener = nullptr;
     FakeAds* ads = nullptr;
@@ -40,6 +42,7 @@ class Services {
 public:
     static ISignIn& SignIn();
     static IDeviceInfo& DeviceInfo();
+    static IDeviceLanguage& DeviceLanguage();
     static IShare& Share();
     static IUrlOpener& UrlOpener();
     static IAds& Ads(AdNetwork network = AdNetwork::Mediation);
@@ -48,6 +51,7 @@ public:
 
     static void UseSignIn(std::unique_ptr<ISignIn> s);
     static void UseDeviceInfo(std::unique_ptr<IDeviceInfo> s);
+    static void UseDeviceLanguage(std::unique_ptr<IDeviceLanguage> s);
     static void UseShare(std::unique_ptr<IShare> s);
     static void UseUrlOpener(std::unique_ptr<IUrlOpener> s);
     static void UseAds(AdNetwork network, std::unique_ptr<IAds> s);
