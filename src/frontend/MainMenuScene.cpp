@@ -3,10 +3,12 @@
 #include "economy/IdentityPanel.h"
 #include "economy/RankResimGosterici.h"
 #include "frontend/MainMenuFocus.h"
+#include "frontend/MainMenuMusic.h"
 #include "frontend/MainMenuParts.h"
 #include "frontend/MainMenuScript.h"
 #include "frontend/MainMenuStyle.h"
 #include "frontend/MapItem.h"
+#include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsPanel.h"
 #include "online/OnlineInfo.h"
 #include "online/OnlineMenu.h"
@@ -559,7 +561,7 @@ void BuildMainMenu(engine::Scene& scene) {
         auto* b = Button(&bottom->transform(), std::string("btn") + key, std::string("txt") + key, caption, {0, 0.5f},
                          {x, 0}, {150, 56}, kNav, handler, call(fn), 22);
         auto& cap = engine::RectOf(b->transform().Find(std::string("txt") + key)->gameObject());
-        cap.anchoredPosition({18, 0});
+        cap.anchoredPosition({24, 0});
         // The icon's alpha shows the switch.
         auto* icon =
             UI::CreateAnchored(std::string("img") + key + "Icon", &b->transform(), {0, 0.5f}, {10, 0}, {30, 30});
@@ -575,7 +577,8 @@ void BuildMainMenu(engine::Scene& scene) {
         ->raycastTarget(false);
     m->t_hints = UI::CreateLabel("txtHints", &hints->transform(), {1, 0.5f}, {-12, 0}, {70, 56}, "On", 22);
     m->t_hints->raycastTarget(false);
-    auto* tip = UI::CreateLabel("txtTip", root, {0.5f, 0}, {(kLeft - 40) / 2, 112}, {1400, 44}, "", 23,
+    // On the mode panel only: the map lists reach down to the bar.
+    auto* tip = UI::CreateLabel("txtTip", &mods->transform(), {0.5f, 0}, {0, 6}, {1400, 44}, "", 23,
                                 engine::TextAnchor::MiddleCenter, kMuted);
     auto* tips = bottom->AddComponent<MainMenuInfoText>();
     tips->txt_info = tip;
@@ -754,6 +757,8 @@ void BuildMainMenu(engine::Scene& scene) {
     place("txtPing", {1, 0}, {1, 0}, {-24, 42}, {300, 30});
     place("MenuInfoBox", {0.5f, 0}, {0.5f, 0}, {(kLeft - 40) / 2, 234});
 
+    // The in-game options' music switch refreshes the menu music too.
+    OptionsIngameManager::hooks().refreshMenuMusic = [] { MainMenuMusic::RefreshAll(); };
     // Keyboard and controller: arrows move the focus, Enter confirms.
     engine::GameObject::Create("MenuFocus")->AddComponent<MainMenuFocus>();
 }
