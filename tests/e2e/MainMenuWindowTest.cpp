@@ -22,17 +22,18 @@ TEST(MainMenuWindow, ClickingAModeAndAMapStartsThatMap) {
     const std::string entry = "ui.button.map Casual-" + map + "-Easy";
     WindowHarness h;
     WindowHarness::Options o;
-    o.scenario = {{"scene", "mainmenu"},
-                  {"seconds", 3600},
-                  {"trace",
-                   {{"every", 1},
-                    {"fields", {"scene", "ui.button.OnCasualClicked", entry, "state.OyunMode", "state.mapIdx",
-                                "state.OyunSeviye"}}}}};
+    o.scenario = {
+        {"scene", "mainmenu"},
+        {"seconds", 3600},
+        {"trace",
+         {{"every", 1},
+          {"fields",
+           {"scene", "ui.button.OnCasualClicked", entry, "state.OyunMode", "state.mapIdx", "state.OyunSeviye"}}}}};
     std::string err;
     ASSERT_TRUE(h.Start(o, err)) << err;
     std::string failure;
-    Json home = h.WaitFor([](const Json& l) { return Placed(l, "ui.button.OnCasualClicked"); }, 30, "the Casual tile",
-                          failure);
+    Json home =
+        h.WaitFor([](const Json& l) { return Placed(l, "ui.button.OnCasualClicked"); }, 30, "the Casual tile", failure);
     ASSERT_FALSE(home.is_null()) << failure;
     const Json& tile = home["ui.button.OnCasualClicked"];
     ASSERT_TRUE(h.ClickAtGamePoint(tile["x"].get<double>(), tile["y"].get<double>()));
