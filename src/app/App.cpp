@@ -25,6 +25,7 @@
 #include "economy/EconomyRegistration.h"
 #include "economy/IdentityLinks.h"
 #include "frontend/LanguageSystem.h"
+#include "frontend/MainMenuScene.h"
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
 #include "online/OnlineMenu.h"
@@ -105,8 +106,8 @@ void OpenPreferences(const std::string& dataDir, bool headless) {
 
 void RegisterScenes() {
     engine::SceneManager::Register("devmenu", [](engine::Scene& s) { BuildDevMenu(s); });
-    // Until the game's own menu exists, every way back to the menu lands in the developer menu.
-    engine::SceneManager::Register(std::string(GameState::MainMenuSceneName), [](engine::Scene& s) { BuildDevMenu(s); });
+    engine::SceneManager::Register(std::string(GameState::MainMenuSceneName),
+                                   [](engine::Scene& s) { zelto::BuildMainMenu(s); });
     engine::SceneManager::Register(std::string(GameState::GameSceneName), [](engine::Scene& s) {
         zelto::BuildGame2Scene(s);
         zelto::BuildGame2Online(s);  // the room client

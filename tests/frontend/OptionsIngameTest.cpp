@@ -206,14 +206,14 @@ TEST_F(OptionsIngame, ARunStartClosesThePanel) {
     EXPECT_FALSE(body().isKinematic());
 }
 
-TEST_F(OptionsIngame, BackToMenuLandsInTheDeveloperMenuWithTheClockRunning) {
+TEST_F(OptionsIngame, BackToMenuLandsInTheMainMenuWithTheClockRunning) {
     EnterGame();
     panel().ShowOptions();
     ASSERT_TRUE(UI::ClickByName("BtnBackToMenu"));
     Frames(2);
     ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "mainmenu");
-    EXPECT_NE(GameObject::Find("DevMenu"), nullptr);
+    EXPECT_NE(GameObject::Find("MainMenu"), nullptr);
     EXPECT_FALSE(GameState::Paused);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(OptionsIngameManager::i);

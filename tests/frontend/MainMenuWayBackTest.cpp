@@ -1,4 +1,4 @@
-// Every way back to "mainmenu" ends in a real scene: the developer menu stands in for the menu.
+// Every way back to "mainmenu" ends in the game's own menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,13 +60,13 @@ protected:
                 ASSERT_TRUE(UI::Click("BtnBackToMenu", why)) << why;
         }
     }
-    bool InDevMenu() {
+    bool InMainMenu() {
         Scene* s = SceneManager::GetActiveScene();
-        return s && s->name() == "mainmenu" && GameObject::Find("DevMenu");
+        return s && s->name() == "mainmenu" && GameObject::Find("MainMenu") && !GameObject::Find("DevMenu");
     }
 };
 
-TEST_F(MainMenuStandIn, EveryWayBackReachesTheDeveloperMenu) {
+TEST_F(MainMenuStandIn, EveryWayBackReachesTheMainMenu) {
     const char* ways[] = {"scoreboard MENU", "tutorial MAIN MENU", "case screen X", "options MAIN MENU"};
     for (int w = 0; w < 4; ++w) {
         SCOPED_TRACE(ways[w]);
@@ -75,7 +75,7 @@ TEST_F(MainMenuStandIn, EveryWayBackReachesTheDeveloperMenu) {
         Log::ClearCaptured();
         Go(w);
         Frames(5);
-        EXPECT_TRUE(InDevMenu());
+        EXPECT_TRUE(InMainMenu());
         EXPECT_FALSE(Logged("does not exist"));
         EXPECT_FALSE(Logged("no scene"));
         SceneManager::UnloadAll();
