@@ -26,6 +26,7 @@
 #include "economy/IdentityLinks.h"
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
+#include "online/RoomTrace.h"
 #include "online/OnlineMenu.h"
 #include "online/Network.h"
 #include "online/NetworkPlayer.h"
@@ -237,6 +238,7 @@ void RegisterAll() {
         zelto::RegisterMovementTrace(runner);
         zelto::RegisterSessionTrace(runner);
         zelto::RegisterBots();
+        zelto::RegisterRoomTrace();
     }
     GameState::ActiveSceneName = [] {
         engine::Scene* s = engine::SceneManager::GetActiveScene();
