@@ -28,6 +28,7 @@
 #include "frontend/MainMenuScene.h"
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
+#include "online/RoomTrace.h"
 #include "online/OnlineMenu.h"
 #include "online/Network.h"
 #include "online/NetworkPlayer.h"
@@ -241,6 +242,7 @@ void RegisterAll() {
         zelto::RegisterMovementTrace(runner);
         zelto::RegisterSessionTrace(runner);
         zelto::RegisterBots();
+        zelto::RegisterRoomTrace();
     }
     GameState::ActiveSceneName = [] {
         engine::Scene* s = engine::SceneManager::GetActiveScene();

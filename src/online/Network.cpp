@@ -9,6 +9,7 @@
 #include "online/InfoServer.h"
 #include "online/NetworkTransformUpdate.h"
 #include "online/NetworkPackets.h"
+#include "online/ServerAddress.h"
 #include "persistence/CachedPrefs.h"
 #include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
@@ -83,6 +84,7 @@ void Network::Awake() {
 void Network::Start() { StartConnection(); }
 
 void Network::StartConnection() {
+    roomFullHold_ = roomFullGaveUp_ = false;
     StartLoad();
     inventoryValue = InventoryHelpers::InventoryTotalValue();
 }
@@ -166,6 +168,7 @@ void Network::Connect() {
     on("dc", &Network::OnDc);
     on("scores", &Network::OnScores);
     on("ranking", &Network::OnRanking);
+    on("roomfull", &Network::OnRoomFull);
     for (const char* kind : {"chatinfo", "chatmessage", "chatking", "notification"}) {
         s->On(kind, [self, kind](const OrderedJson& d) {
             if (auto* n = self.get()) n->OnChat(kind, d);
@@ -236,6 +239,11 @@ void Network::ConnectionCheck() {
 }
 
 void Network::OnDisconnect() {
+    if (roomFullHold_) {
+        inRoom = false;
+        Log::Info("room connection closed after roomfull");
+        return;
+    }
     Log::Warning("ConnectionCheck DISCONNECTED - reconnecting...");
     connectionChecked = false;
     inRoom = false;
@@ -260,6 +268,9 @@ void Network::OnRegister(const OrderedJson& d) {
 void Network::OnConnectToRoom(const OrderedJson& d) {
     Log::Info("OnConnectToRoom Network: " + Brief(d));
     inRoom = true;
+    // In: the servers that were full may have room by the next search.
+    refused_.clear();
+    roomFullTries_ = 0;
     // Called from here rather than from a handler of its own: a restart forgets every handler
     // on the socket, and the pose must go out after every join.
     if (auto* ntu = NetworkTransformUpdate::i.get()) {
@@ -527,6 +538,87 @@ void Network::OnAdsUpdate(const OrderedJson& d) {
     if (NetworkPackets::startAdvertising) NetworkPackets::startAdvertising();
 }
 
+void Network::Hold() {
+    roomFullHold_ = true;
+    CancelInvoke();
+    inRoom = false;
+    connectionChecked = false;
+    if (auto* s = socket.get()) {
+        s->autoConnect(false);
+        s->Close();
+    }
+}
+
+void Network::OnRoomFull(const OrderedJson& d) {
+    std::string room;
+    if (!RoomPayloads::ReadText(d, "room", 64, room) || room.empty()) {
+        Log::Warning("roomfull without a usable room; ignored: " + Brief(d));
+        return;
+    }
+    int limit = -1;
+    if (auto l = d.find("limit"); l != d.end() && l->is_number_integer()) limit = l->get<int>();
+    // Each "open" of a connection sends a join, so a full room refuses twice: the first moves on.
+    if (roomFullHold_) {
+        Log::Info("roomfull for " + room + ": already looking for another server");
+        return;
+    }
+    // Only a refusal of the room this client asked for moves it; a stray one changes nothing.
+    if (room != serverMapIsim || inRoom) {
+        Log::Warning("roomfull for " + room + " while " + (inRoom ? "in " : "joining ") + serverMapIsim + "; ignored");
+        return;
+    }
+    const std::string server = GameState::ServerURL;
+    Log::Warning("roomfull: " + room + " is full (" + (limit < 0 ? std::string("?") : std::to_string(limit)) +
+                 " players) on " + GameState::ServerName + " " + server + "; looking for another server");
+    Hold();
+    if (std::find(refused_.begin(), refused_.end(), server) == refused_.end()) refused_.push_back(server);
+    if (++roomFullTries_ > kMaxRoomFullTries) {
+        GiveUpRoomFull(room, std::to_string(kMaxRoomFullTries) + " servers tried");
+        return;
+    }
+    const int lookup = ++roomLookup_;
+    engine::Handle<Network> self(this);
+    Invoke([this, room] { GiveUpRoomFull(room, "the room lookup did not answer"); }, roomFullLookupSeconds,
+           "roomfull-lookup");
+    if (!InfoServer::i) {
+        GiveUpRoomFull(room, "no room lookup in this scene");
+        return;
+    }
+    InfoServer::MapInfoGetir(room, [self, room, lookup](const MapInfoResult& r) {
+        if (auto* n = self.get()) n->OnRoomLookup(room, r, lookup);
+    });
+}
+
+void Network::OnRoomLookup(const std::string& room, const MapInfoResult& r, int lookup) {
+    if (lookup != roomLookup_ || !roomFullHold_ || roomFullGaveUp_) return;
+    CancelInvoke("roomfull-lookup");
+    MapInfoResult others;
+    for (const auto& m : r.mapinfos)
+        if (std::find(refused_.begin(), refused_.end(), GameServerSocketUrl(m.ipport)) == refused_.end())
+            others.mapinfos.push_back(m);
+    if (others.mapinfos.empty()) {
+        GiveUpRoomFull(room, "the lookup lists no other server");
+        return;
+    }
+    if (!InfoServer::TakeFirst(others)) {
+        GiveUpRoomFull(room, "the lookup's server is unusable");
+        return;
+    }
+    Log::Warning("roomfull: trying " + GameState::ServerName + " " + GameState::ServerURL + " for " + room);
+    StartConnection();
+}
+
+void Network::GiveUpRoomFull(const std::string& room, const std::string& why) {
+    if (roomFullGaveUp_) return;
+    roomFullGaveUp_ = true;
+    ++roomLookup_;
+    CancelInvoke("roomfull-lookup");
+    Log::Warning("roomfull: no server has room for " + room + " (" + why + "); playing offline");
+    const std::string text = "All servers full for " + room + ", playing offline";
+    if (Links().chatLine) Links().chatLine("chatinfo", "", text);
+    if (Links().info) Links().info(text, 6.0f, true);
+}
+
 void Network::ResetForTests() {
     i.reset();
     Links() = RoomLinks{};
@@ -538,6 +630,7 @@ void Network::ResetForTests() {
     last_x = last_y = last_z = last_ry = last_rw = 0;
     last_SendLevelComplete = 0;
     failtime = 6.0f;
+    roomFullLookupSeconds = 12.0f;
 }
 
 }  // namespace zelto

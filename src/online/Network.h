@@ -23,6 +23,8 @@ class Transform;
 
 namespace zelto {
 
+struct MapInfoResult;
+
 // What the room client hands on to the parts that show the room (remote avatars, chat column,
 // scoreboard, information box) and reads from parts above it (analytics, advertising). Every
 // record is already validated. An empty entry: that part is absent and the step is skipped.
@@ -74,6 +76,10 @@ public:
     static constexpr float kWatchPeriod = 2.0f;
     static constexpr size_t kMaxOwnIds = 32;
     static constexpr size_t kMaxScoresBytes = 16 * 1024;
+    // Servers tried in a row after a "roomfull" before the scene is played offline.
+    static constexpr int kMaxRoomFullTries = 3;
+    // How long the room lookup after a "roomfull" may take before the client gives up, in seconds.
+    static inline float roomFullLookupSeconds = 12.0f;
 
     // Raised after each "playersinfo" has been applied.
     using Listener = std::function<void()>;
@@ -141,7 +147,13 @@ public:
     void OnRanking(const engine::OrderedJson& d);
     void OnChat(const std::string& kind, const engine::OrderedJson& d);
     void OnAdsUpdate(const engine::OrderedJson& d);
+    // The room refused the join because it is full: look up another server of the room.
+    void OnRoomFull(const engine::OrderedJson& d);
     void ConnectionCheck();
+    // Servers that refused this room since the last successful join (socket addresses).
+    const std::vector<std::string>& RefusedServers() const { return refused_; }
+    // No server had room: the scene is played offline until something restarts the client.
+    bool OfflineRoomFull() const { return roomFullHold_ && roomFullGaveUp_; }
 
     void Awake() override;
     void Start() override;
@@ -158,10 +170,18 @@ private:
     void Restart(float delay);
     void RemoveAvatar(const std::string& id);
     void AfterOpen();
+    void Hold();
+    void OnRoomLookup(const std::string& room, const MapInfoResult& r, int lookup);
+    void GiveUpRoomFull(const std::string& room, const std::string& why);
     static double Now();
 
     std::atomic<double> lastServerTime_{0.0};
     bool dcClosing_ = false;
+    // After a "roomfull": the connection is closed on purpose and is not rebuilt by the watch.
+    bool roomFullHold_ = false, roomFullGaveUp_ = false;
+    int roomFullTries_ = 0;
+    int roomLookup_ = 0;  // numbers lookups; a late answer of an abandoned one is dropped
+    std::vector<std::string> refused_;
 };
 
 }  // namespace zelto

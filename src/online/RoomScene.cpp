@@ -1,5 +1,6 @@
 #include "online/RoomScene.h"
 
+#include "online/InfoServer.h"
 #include "online/Network.h"
 #include "online/NetworkTransformUpdate.h"
 #include "platform/core/GameObject.h"
@@ -16,6 +17,8 @@ void BuildGame2Online(engine::Scene&) {
     auto* net = go->AddComponent<Network>();
     net->socket = socket;
     go->AddComponent<NetworkTransformUpdate>()->socket = socket;
+    // The room lookup a "roomfull" falls back on (no lookup at scene start: the menu chose).
+    if (!InfoServer::i) go->AddComponent<InfoServer>();
 }
 
 }  // namespace zelto

@@ -1,6 +1,8 @@
 // The room client in one room of the real game service with a second member played by zelto-sio.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "level/TimeManager.h"
@@ -10,16 +12,19 @@
 #include "level/objects/TrapTrigger.h"
 #include "online/Network.h"
 #include "online/NetworkTransformUpdate.h"
+#include "online/ServerAddress.h"
 #include "online/RoomScene.h"
 #include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/net/SocketIO.h"
 #include "platform/services/Services.h"
+#include "shared/ConfigApi.h"
 #include "shared/GameState.h"
 #include "shared/SessionLinks.h"
 #include "support/GameFixture.h"
@@ -335,6 +340,98 @@ TEST_F(RoomClient, TheSaveDocumentGoesOutSignedInAndStaysHomeSignedOut) {
     fakes_.signIn->Authenticate([](bool) {});
     ASSERT_TRUE(Pump([] { return LogCount("+++ SendSaveData()") >= 1; }, 10));
     EXPECT_TRUE(svc->WaitLog("savedata", 5));
+}
+
+// Two servers of one room, each holding one player (the configuration's capacity), the first
+// listing the second as its peer; the room lookup is asked of the first.
+class RoomFull : public RoomClient {
+protected:
+    void StartServers(bool secondFull) {
+        const std::string docs = ::testing::TempDir() + "room-full-docs";
+        std::filesystem::create_directories(docs);
+        { std::ofstream(docs + "/zelto-config.json") << R"({"maxplayer": 1})"; }
+        second = std::make_unique<e2e::Service>(std::vector<std::string>{"--docs-dir", docs, "--server-name", "b"});
+        ASSERT_TRUE(second->ready());
+        svc = std::make_unique<e2e::Service>(std::vector<std::string>{
+            "--docs-dir", docs, "--server-name", "a", "--peer", "b=127.0.0.1:" + std::to_string(second->roomPort)});
+        ASSERT_TRUE(svc->ready());
+        engine::Settings::Declare("infoBase", svc->HttpBase(), "test");
+        std::string err;
+        engine::Settings::Set("infoBase", svc->HttpBase(), "test", err);
+        ConfigApi::ResetForTests();
+        GameState::ServerURL = Url(*svc);
+        GameState::ServerName = "a";
+        fillers.push_back(Fill(svc->SocketUrl()));
+        if (secondFull) fillers.push_back(Fill(second->SocketUrl()));
+    }
+    static std::string Url(const e2e::Service& s) {
+        return GameServerSocketUrl("127.0.0.1:" + std::to_string(s.roomPort));
+    }
+    // A player already in the room on that server.
+    std::unique_ptr<Peer> Fill(const std::string& url) {
+        auto p = std::make_unique<Peer>(url);
+        p->Emit("joinroom", {{"room", "Parkour-Highline"}});
+        EXPECT_TRUE(p->Wait(
+            "connectToRoom", [](const OrderedJson&) { return true; }, 10));
+        return p;
+    }
+    Network* Build() {
+        player = engine::GameObject::Create("Player");
+        BuildGame2Online(*engine::SceneManager::GetActiveScene());
+        NetworkTransformUpdate::i->player = player;
+        Network::Links().chatLine = [this](const std::string& kind, const std::string&, const std::string& text) {
+            lines.push_back(kind + " " + text);
+        };
+        return Network::i.get();
+    }
+    static std::string Refused(const std::string& name, const e2e::Service& s) {
+        return "roomfull: Parkour-Highline is full (1 players) on " + name + " " + Url(s) +
+               "; looking for another server";
+    }
+    std::unique_ptr<e2e::Service> second;
+    std::vector<std::unique_ptr<Peer>> fillers;
+    std::vector<std::string> lines;
+};
+
+TEST_F(RoomFull, ARefusedJoinMovesToTheRoomsNextServer) {
+    StartServers(false);
+    auto* n = Build();
+    ASSERT_TRUE(Pump([n] { return n->inRoom; }, 15)) << "never joined anywhere";
+    EXPECT_TRUE(Logged(Refused("a", *svc)));
+    EXPECT_TRUE(Logged("roomfull: trying b " + Url(*second) + " for Parkour-Highline"));
+    EXPECT_EQ(GameState::ServerURL, Url(*second));
+    EXPECT_TRUE(second->WaitLog(n->thisPlayerId + " joined Parkour-Highline", 5));
+    EXPECT_EQ(LogCount(Refused("a", *svc)), 1);
+    EXPECT_EQ(LogCount("roomfull: trying "), 1);
+    EXPECT_TRUE(n->RefusedServers().empty()) << "a join keeps the refusals of the search before it";
+    // The roster of the second server's room: ourselves alone.
+    ASSERT_TRUE(Pump([] { return Network::AllPlayers.size() == 1; }, 5));
+}
+
+TEST_F(RoomFull, WhenNoServerHasRoomThePlayerIsToldAndTheRunStaysOffline) {
+    StartServers(true);
+    auto* n = Build();
+    ASSERT_TRUE(Pump([n] { return n->OfflineRoomFull(); }, 20)) << "the client never gave up";
+    // The first server is asked again after the second refused; it lists only the second, which
+    // has just refused: nobody is tried twice.
+    EXPECT_EQ(LogCount(Refused("a", *svc)), 1);
+    EXPECT_EQ(LogCount(Refused("b", *second)), 1);
+    EXPECT_EQ(LogCount("roomfull: trying "), 1);
+    EXPECT_TRUE(
+        Logged("roomfull: no server has room for Parkour-Highline (the lookup lists no other server); "
+               "playing offline"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "chatinfo All servers full for Parkour-Highline, playing offline");
+    // Offline for the rest of the run: no new connection, no new lookup, the watch is quiet.
+    const size_t a = svc->Connections(), b = second->Connections();
+    const int lookups = LogCount("mapUrl: ");
+    PumpFor(Network::kWatchPeriod * 2 + 1);
+    EXPECT_EQ(svc->Connections(), a);
+    EXPECT_EQ(second->Connections(), b);
+    EXPECT_EQ(LogCount("mapUrl: "), lookups);
+    EXPECT_FALSE(n->inRoom);
+    EXPECT_FALSE(n->Connected());
+    EXPECT_FALSE(Logged("ConnectionCheck"));
 }
 
 }  // namespace

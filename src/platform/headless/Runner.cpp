@@ -85,6 +85,7 @@ void RunAction(const ScenarioAction& a) {
         case ScenarioAction::Kind::Key:
             in.Key(*ParseKey(s["key"].get<std::string>()), s.value("down", true));
             break;
+        case ScenarioAction::Kind::Text: in.Text(s["text"].get<std::string>()); break;
         case ScenarioAction::Kind::Button:
             in.Button(s["button"].get<std::string>(), s.value("down", true));
             break;

@@ -71,15 +71,21 @@ ScenarioAction ParseAction(const Json& a, const std::string& where, const Scenar
     act.fields = a;
     act.t = Num(a, "t", where, true, 0, 0, kMaxScenarioSeconds);
     int kinds = 0;
-    for (const char* k : {"key", "drag", "click", "touch", "bot", "button", "press", "release"}) kinds += a.contains(k);
-    if (kinds != 1)
-        Fail(where + ": needs exactly one of key, drag, click, touch, bot, button, press, release");
+    for (const char* k : {"key", "drag", "click", "touch", "bot", "button", "press", "release", "text"})
+        kinds += a.contains(k);
+    if (kinds != 1) Fail(where + ": needs exactly one of key, drag, click, touch, bot, button, press, release, text");
     if (a.contains("key")) {
         act.kind = ScenarioAction::Kind::Key;
         OnlyKeys(a, where, {"t", "key", "down"});
         std::string k = Str(a, "key", where);
         if (!ParseKey(k)) Fail(where + ".key: unknown key '" + k + "'");
         Bool(a, "down", where, true);
+    } else if (a.contains("text")) {
+        // Characters typed in that frame, as a window's text input delivers them.
+        act.kind = ScenarioAction::Kind::Text;
+        OnlyKeys(a, where, {"t", "text"});
+        if (Str(a, "text", where).size() > kMaxScenarioText)
+            Fail(where + ".text: longer than " + std::to_string(kMaxScenarioText) + " bytes");
     } else if (a.contains("button")) {
         act.kind = ScenarioAction::Kind::Button;
         OnlyKeys(a, where, {"t", "button", "down"});

@@ -15,13 +15,14 @@ inline constexpr double kMaxScenarioSeconds = 86400;  // one simulated day
 inline constexpr int kMinScenarioFps = 1, kMaxScenarioFps = 1000;
 inline constexpr double kMaxScenarioCoordinate = 1e6;  // pixels, also drag steps
 inline constexpr double kMaxScenarioCount = 1e6;       // drag frames, touch ids and taps
+inline constexpr size_t kMaxScenarioText = 4096;       // bytes of one typed text
 
 // "" when `v` is a usable number of simulated seconds, else what is wrong with it.
 std::string CheckScenarioSeconds(double v);
 std::string CheckScenarioFps(double v);
 
 struct ScenarioAction {
-    enum class Kind { Key, Drag, Click, Touch, Bot, Button, Press, Release };
+    enum class Kind { Key, Drag, Click, Touch, Bot, Button, Press, Release, Text };
     double t = 0;
     Kind kind = Kind::Key;
     Json fields;  // the whole action object, validated

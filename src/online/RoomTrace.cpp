@@ -1,0 +1,135 @@
+#include "online/RoomTrace.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "online/ChatCanvas.h"
+#include "online/Network.h"
+#include "online/NetworkPlayer.h"
+#include "online/RoomScoreList.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/headless/Runner.h"
+#include "platform/ui/Text.h"
+#include "session/ScoreBoardManager.h"
+
+namespace zelto {
+using engine::GameObject;
+using engine::Json;
+using engine::Runner;
+
+namespace {
+
+double Round(float v) { return std::round(static_cast<double>(v) * 1e3) / 1e3; }
+
+// The n-th avatar of the room client's map (ordered by player id).
+GameObject* Avatar(size_t n, std::string* id = nullptr) {
+    Network* net = Network::i.get();
+    if (!net || n >= net->players.size()) return nullptr;
+    auto it = net->players.begin();
+    std::advance(it, static_cast<long>(n));
+    if (id) *id = it->first;
+    return it->second.get();
+}
+
+std::string TextOf(const GameObject& go) {
+    const engine::Text* t = go.GetComponent<engine::Text>();
+    if (!t) t = go.GetComponentInChildren<engine::Text>(true);
+    return t ? t->text() : std::string();
+}
+
+// "<n>.pos", "<n>.id", "<n>.nick", "<n>.shown".
+std::optional<Json> RemoteField(const std::string& rest) {
+    const size_t dot = rest.find('.');
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(rest.c_str(), &end, 10);
+    if (end != rest.c_str() + dot) return std::nullopt;
+    const std::string what = rest.substr(dot + 1);
+    if (what != "pos" && what != "id" && what != "nick" && what != "shown") return std::nullopt;
+    std::string id;
+    GameObject* go = Avatar(n, &id);
+    if (!go) return Json(nullptr);
+    if (what == "id") return Json(id);
+    if (what == "shown") return Json(go->activeInHierarchy());
+    if (what == "nick") {
+        const NetworkPlayer* p = go->GetComponent<NetworkPlayer>();
+        return p ? Json(p->nick) : Json(nullptr);
+    }
+    const engine::Vector3 v = go->transform().position();
+    return Json::array({Round(v.x), Round(v.y), Round(v.z)});
+}
+
+}  // namespace
+
+void RegisterRoomTrace() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Runner::AddTraceField("online.inRoom", []() -> std::optional<Json> {
+        Network* net = Network::i.get();
+        return net ? Json(net->inRoom) : Json(nullptr);
+    });
+    Runner::AddTraceField("online.id", []() -> std::optional<Json> {
+        Network* net = Network::i.get();
+        return net && !net->thisPlayerId.empty() ? Json(net->thisPlayerId) : Json(nullptr);
+    });
+    Runner::AddTraceField("online.roster", []() -> std::optional<Json> {
+        Json out = Json::array();
+        for (const auto& row : Network::AllPlayers) out.push_back(row.nick);
+        return out;
+    });
+    Runner::AddTraceField("online.remote.count", []() -> std::optional<Json> {
+        Network* net = Network::i.get();
+        return net ? Json(net->players.size()) : Json(nullptr);
+    });
+    Runner::AddTracePrefix("online.remote.", RemoteField);
+    // The chat column, newest line first, as shown.
+    Runner::AddTraceField("online.chat", []() -> std::optional<Json> {
+        ChatCanvas* c = ChatCanvas::i.get();
+        if (!c) return Json(nullptr);
+        const GameObject* col = c->content ? c->content.get() : &c->gameObject();
+        Json out = Json::array();
+        for (int k = 0; k < col->transform().childCount(); ++k) {
+            const GameObject& line = col->transform().GetChild(k)->gameObject();
+            if (line.GetComponent<ChatTextItem>() && !line.destroyed() && line.activeSelf())
+                out.push_back(TextOf(line));
+        }
+        return out;
+    });
+    // The king banner in the corner while it is shown.
+    Runner::AddTraceField("online.king", []() -> std::optional<Json> {
+        ScoreBoardManager* sb = ScoreBoardManager::i.get();
+        if (!sb || !sb->goTxtKose || !sb->goTxtKose->activeInHierarchy() || !sb->txtKingKose) return Json(nullptr);
+        return Json(sb->txtKingKose->text());
+    });
+    // The room's list the client holds for its scoreboard (the last "scores" read): [nick, time] each.
+    Runner::AddTraceField("online.roomScores", []() -> std::optional<Json> {
+        Json d = Json::parse(Network::scoresData, nullptr, false);
+        if (!d.is_object() || !d.contains("scores") || !d["scores"].is_array()) return Json(nullptr);
+        d = d["scores"];
+        Json out = Json::array();
+        for (const Json& r : d)
+            if (r.is_object()) out.push_back(Json::array({r.value("nick", ""), r.value("time", "")}));
+        return out;
+    });
+    // The room's rows of the scoreboard while it is shown: [order, nick, time] each.
+    Runner::AddTraceField("online.scores", []() -> std::optional<Json> {
+        GameScoreBoard* b = GameScoreBoard::i.get();
+        if (!b || !b->ScoresContent || !b->gameObject().activeInHierarchy()) return Json(nullptr);
+        Json out = Json::array();
+        engine::Transform& box = b->ScoresContent->transform();
+        for (int k = 0; k < box.childCount(); ++k) {
+            GameObject& row = box.GetChild(k)->gameObject();
+            const ScoreBoxItem* item = row.GetComponent<ScoreBoxItem>();
+            if (!item || row.destroyed() || !row.activeSelf()) continue;
+            auto text = [](const engine::Handle<engine::Text>& t) { return t ? t->text() : std::string(); };
+            out.push_back(Json::array({text(item->txtRanking), text(item->nick), text(item->time)}));
+        }
+        return out;
+    });
+}
+
+}  // namespace zelto
