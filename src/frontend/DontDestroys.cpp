@@ -51,7 +51,8 @@ void BuildDontDestroysScene(engine::Scene&) {
     canvas->matchWidthOrHeight(0.5f);
     engine::RectOf(*canvasGo).Stretch();
     canvasGo->AddComponent<DontDestorysCanvas>();
-    if (DontDestorysCanvas::i.get() != canvasGo->GetComponent<DontDestorysCanvas>()) return;
+    // A second copy goes when it wakes; it needs no content.
+    if (DontDestorysCanvas::i) return;
 
     GameObject* panel = engine::UI::CreateWidget("PanelLoading", &canvasGo->transform());
     engine::RectOf(*panel).Stretch();

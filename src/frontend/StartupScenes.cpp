@@ -10,6 +10,7 @@
 #include "frontend/ShareImageCanvas.h"
 #include "frontend/UpdateManager.h"
 #include "movement/ButonManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/headless/Runner.h"
@@ -37,6 +38,15 @@ const Color kAccent{0.15f, 0.55f, 0.95f, 1};
 const Color kDim{0.75f, 0.78f, 0.85f, 1};
 
 int dontDestroysBuilds = 0;
+
+// An engine reset (a second run in one process, a test) empties every scene: the next first
+// scene brings the persistent scene again, as a new process would.
+struct StartupReset : engine::EngineSystem {
+    void OnReset() override {
+        DontDestroysLoader::loaded = false;
+        dontDestroysBuilds = 0;
+    }
+};
 
 GameObject* MakeCanvas(const std::string& name) {
     GameObject* go = engine::UI::CreateCanvas(name, 0);
@@ -117,6 +127,12 @@ void BuildInitScene(engine::Scene&) {
 }
 
 void RegisterStartupScenes() {
+    static StartupReset reset;
+    static bool added = false;
+    if (!added) {
+        added = true;
+        engine::Engine::AddSystem(&reset);
+    }
     engine::SceneManager::Register(std::string(PreInitSceneName), BuildPreInitScene);
     engine::SceneManager::Register(std::string(InitSceneName), BuildInitScene);
     engine::SceneManager::Register(DontDestroysLoader::SceneName, [](engine::Scene& s) {
