@@ -29,6 +29,8 @@
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
 #include "online/RoomTrace.h"
+#include "frontend/ShareImageCanvas.h"
+#include "frontend/StartupScenes.h"
 #include "online/OnlineMenu.h"
 #include "online/Network.h"
 #include "online/NetworkPlayer.h"
@@ -46,8 +48,6 @@
 #include "platform/physics/Physics.h"
 #include "session/GameManager.h"
 #include "session/GameManagerHelpers.h"
-#include "online/NetworkMainMenu.h"
-#include "platform/net/SocketIO.h"
 #include "services/AnalyticsManager.h"
 #include "services/ConfigRegistration.h"
 #include "services/ServiceTraffic.h"
@@ -91,6 +91,7 @@ void InstallServices(const std::string& dataDir, bool headless) {
         engine::Settings::Set("share.open", false, "headless", err);
     }
     engine::Services::InstallDesktop({dataDir, {AppVersion(), "com.zelto.bhop", "Zelto"}});
+    zelto::ShareImageCanvas::DataFolder = dataDir;
 }
 
 void OpenPreferences(const std::string& dataDir, bool headless) {
@@ -115,7 +116,9 @@ void RegisterScenes() {
         zelto::BuildRoomSocial(s);   // chat, the scoreboard's room list, player list, rating prompt
         zelto::BuildOptionsIngamePanel();
         zelto::BuildRoomCodeBox();  // the room's invitation code, asked every minute
+        zelto::BuildShareImageCanvas();
     });
+    zelto::RegisterStartupScenes();  // "preinit" (privacy notice), "init" (sign-in), "DontDestroys"
     zelto::RegisterOnlineScenes();  // "servers": the server-probe screen
     // Map scenes are content files; code-built scenes register themselves below.
     engine::SceneManager::SetFallback([](const std::string& name) -> engine::SceneManager::Builder {
@@ -135,6 +138,7 @@ void RegisterRunner() {
     h.summaryState = [] { return StateBinding::Summary(); };
     h.click = [](const std::string& target, std::string& why) { return engine::UI::Click(target, why); };
     h.press = [](const std::string& target, bool down, std::string& why) { return engine::UI::PressByName(target, down, why); };
+    h.startup = zelto::StartStartupChain;
     h.applySettings = [](const engine::Json& s, std::string& err) {
         return engine::Settings::Apply(s, "scenario", err);
     };
@@ -159,22 +163,6 @@ void RegisterRunner() {
         if (auto v = st.Find(key, engine::PrefKind::Float)) return engine::Json(std::get<float>(*v));
         if (auto v = st.Find(key, engine::PrefKind::String)) return engine::Json(std::get<std::string>(*v));
         return engine::Json(nullptr);
-    });
-}
-}  // namespace
-
-namespace {
-// The platform sign-in, once per process (the desktop's local account from the settings); the save
-// document follows it on the menu connection.
-void SignInOnce() {
-    static bool asked = false;
-    if (asked) return;
-    asked = true;
-    engine::Services::SignIn().Authenticate([](bool ok) {
-        engine::Log::Info(ok ? "sign-in done" : "sign-in failed; the save document is not mirrored");
-        // Not yet connected: the connection's own "open" sends it.
-        auto* menu = zelto::NetworkMainMenu::i.get();
-        if (ok && menu && menu->socket && menu->socket->IsConnected()) menu->SendSaveData();
     });
 }
 }  // namespace
@@ -219,6 +207,7 @@ void RegisterAll() {
     LinkRoomClient();
     // Every scene's texts in the player's language, without each scene's builder knowing.
     zelto::InstallLanguageSystems();
+    zelto::LinkLoadingScreen();
     static bool done = false;
     if (done) return;
     done = true;
@@ -265,12 +254,12 @@ void RegisterAll() {
     zelto::WebReklamId::Links().analyticsHttpEnabled = [](bool v) {
         zelto::AnalyticsManager::analytics_http_enabled = v;
     };
-    engine::SceneManager::sceneLoaded().Add([](engine::Scene&, engine::LoadSceneMode) {
+    engine::SceneManager::sceneLoaded().Add([](engine::Scene& scene, engine::LoadSceneMode) {
         zelto::CreateAnalyticsAndTelemetry();
-        if (zelto::ConfigApi::Online()) {
-            zelto::StartConfigComponents();
-            SignInOnce();
-        }
+        if (zelto::ConfigApi::Online()) zelto::StartConfigComponents();
+        // The persistent scene (loading screen) with the first scene; a start outside the chain
+        // signs in here, the chain's "init" does it otherwise.
+        zelto::OnAnySceneLoaded(scene.name(), zelto::ConfigApi::Online());
     });
 }
 

@@ -14,7 +14,8 @@ void OpenPreferences(const std::string& dataDir, bool headless);
 // The platform services (sign-in, device, ads, sharing, analytics); headless runs open nothing outside.
 void InstallServices(const std::string& dataDir, bool headless);
 // Registers the code-built scenes: "devmenu", its stand-in "mainmenu", "game2" with the in-game
-// options; map scenes come from content files. Called by RegisterAll; tests call it after
+// options and the share button, the start-up chain ("preinit", "init", "DontDestroys"); map
+// scenes come from content files. Called by RegisterAll; tests call it after
 // clearing the scene registry.
 void RegisterScenes();
 // The identity screens' rank emblem follows the session's rank ladder. Called by RegisterAll.

@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "app/Desktop.h"
 #include "app/DevMenu.h"
+#include "frontend/DontDestroys.h"
 #include "movement/ControlTypesManager.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Random.h"
@@ -160,8 +161,9 @@ int main(int argc, char** argv) {
             }
             da.startScene = "game2";
         }
-        // Until the start-up chain exists, the developer menu is the way in ("mainmenu" is only its
-        // stand-in, so its existence says nothing about the chain).
+        // With no start scene the start-up chain runs (privacy notice, "init", "mainmenu"); --dev
+        // opens the developer menu and brings the developer keys.
+        if (dev) zelto::developerTools = true;
         if (dev || (da.startScene.empty() && !engine::Runner::Hooks().startup)) da.startScene = "devmenu";
         if (!scenarioPath.empty()) {
             engine::Json doc;
