@@ -30,6 +30,10 @@ const { values: args } = parseArgs({
     seconds: { type: 'string', default: '20' },
     warmup: { type: 'string', default: '3' },
     workers: { type: 'string' },
+    // The service to start (default: this folder's src/main.js) and extra node flags for it,
+    // e.g. --node-flags "--cpu-prof --cpu-prof-dir=/tmp/prof".
+    'service-main': { type: 'string' },
+    'node-flags': { type: 'string', default: '' },
     // Internal: run as one worker for players [first, first + players) with this clock base.
     worker: { type: 'boolean' },
     first: { type: 'string', default: '0' },
@@ -62,9 +66,10 @@ function percentile(h, p) {
 
 function startServer() {
   return new Promise((resolve, reject) => {
-    const main = path.join(__dirname, '..', 'src', 'main.js');
+    const main = args['service-main'] || path.join(__dirname, '..', 'src', 'main.js');
+    const nodeFlags = args['node-flags'].split(' ').filter(Boolean);
     const flags = ['--room-port', '0', '--http-port', '0', '--telemetry-port', '0', '--db', ':memory:', '--exit-on-stdin-close', '--log-level', 'warn'];
-    const child = spawn(process.execPath, [main, ...flags], { stdio: ['pipe', 'pipe', 'inherit'] });
+    const child = spawn(process.execPath, [...nodeFlags, main, ...flags], { stdio: ['pipe', 'pipe', 'inherit'] });
     let buf = '';
     child.stdout.on('data', (d) => {
       buf += d;
