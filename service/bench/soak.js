@@ -34,6 +34,12 @@ const { values: args } = parseArgs({
     // e.g. --node-flags "--cpu-prof --cpu-prof-dir=/tmp/prof".
     'service-main': { type: 'string' },
     'node-flags': { type: 'string', default: '' },
+    // Headless game bots beside the clients: `zelto --headless` playing a Parkour map online in
+    // real time with the reference bot ("finish"); a map's room takes 16 (maxplayer), so each
+    // group of 16 bots plays the next map of --bot-maps.
+    bots: { type: 'string', default: '0' },
+    zelto: { type: 'string', default: path.join(__dirname, '..', '..', 'build', 'release', 'bin', 'zelto') },
+    'bot-maps': { type: 'string', default: 'Highline,Survival,Skyway,Factory' },
     // Internal: run as one worker for players [first, first + players) with this clock base.
     worker: { type: 'boolean' },
     first: { type: 'string', default: '0' },
@@ -76,7 +82,8 @@ function startServer() {
       const nl = buf.indexOf('\n');
       if (nl < 0) return;
       try {
-        resolve({ child, port: JSON.parse(buf.slice(0, nl)).roomPort });
+        const ready = JSON.parse(buf.slice(0, nl));
+        resolve({ child, port: ready.roomPort, httpPort: ready.httpPort });
       } catch {
         reject(new Error(`bad ready line: ${buf.slice(0, nl)}`));
       }
@@ -94,6 +101,36 @@ function procStats(pid) {
   } catch {
     return null;
   }
+}
+
+// One headless game bot: its own data folder and scenario, playing until `seconds` are over.
+function startBot(k, server, seconds, dir) {
+  const maps = args['bot-maps'].split(',');
+  const map = maps[Math.floor(k / 16) % maps.length];
+  const http = `http://127.0.0.1:${server.httpPort}`;
+  const scenario = {
+    prefs: { opt_sens: 1.0 },
+    state: { OyunMode: 'Parkour', ParkourMap: map, ServerURL: `ws://127.0.0.1:${server.port}`, ServerNick: `bot${k}` },
+    scene: 'game2',
+    realtime: true,
+    seconds,
+    settings: { online: true, infoBase: http, configHost: http },
+    actions: [{ t: 0.2, bot: 'finish' }],
+  };
+  const file = path.join(dir, `bot${k}.json`);
+  fs.writeFileSync(file, JSON.stringify(scenario));
+  const trace = path.join(dir, `bot${k}.trace`);
+  const child = spawn(args.zelto, ['--headless', '--scenario', file, '--trace', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const done = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  // Whether it joined a room: the pose sender logs the room it was placed in.
+  const joined = () => {
+    try {
+      return fs.readFileSync(trace, 'utf8').includes('OnConnectToRoom NetworkTransformUpdate');
+    } catch {
+      return false;
+    }
+  };
+  return { child, done, joined, map };
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -204,11 +241,41 @@ async function main() {
   }
   const start = Date.now();
   const waitStart = base + WARMUP * 1000 - start;
+  const BOTS = Number(args.bots);
+  const botDir = BOTS > 0 ? fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'zelto-soak-')) : null;
+  const bots = [];
+  for (let k = 0; k < BOTS; k++) bots.push(startBot(k, server, (waitStart + SECONDS * 1000) / 1000 + 2, botDir));
   let before = null;
-  const sampler = setTimeout(() => (before = server.child && procStats(server.child.pid)), Math.max(0, waitStart));
+  let after = null;
+  let botsBefore = [];
+  let botsAfter = [];
+  const sampler = setTimeout(
+    () => {
+      before = server.child && procStats(server.child.pid);
+      botsBefore = bots.map((b) => procStats(b.child.pid));
+    },
+    Math.max(0, waitStart),
+  );
+  const sampler2 = setTimeout(
+    () => {
+      after = server.child && procStats(server.child.pid);
+      botsAfter = bots.map((b) => procStats(b.child.pid));
+    },
+    Math.max(0, waitStart + SECONDS * 1000),
+  );
   const results = await Promise.all(jobs);
   clearTimeout(sampler);
-  const after = server.child && procStats(server.child.pid);
+  clearTimeout(sampler2);
+  if (!after) after = server.child && procStats(server.child.pid);
+  const botCodes = await Promise.all(bots.map((b) => b.done));
+  // A bot's frame time: its process's CPU time over the window (main and socket threads) per
+  // frame at 60 frames a second; the frames are paced to the wall clock.
+  const botFrameUs = bots
+    .map((b, k) => (botsBefore[k] && botsAfter[k] ? ((botsAfter[k].cpu - botsBefore[k].cpu) / (SECONDS * 60)) * 1e6 : null))
+    .filter((v) => v !== null)
+    .sort((a, b) => a - b);
+  const botsJoined = bots.filter((b) => b.joined()).length;
+  if (botDir) fs.rmSync(botDir, { recursive: true, force: true });
 
   const lat = histogram();
   const fan = histogram();
@@ -248,6 +315,13 @@ async function main() {
       service_rss_mb: after ? round(after.rssMb) : null,
       tool_loop_p99_ms: round(loopP99),
       disconnects,
+      ...(BOTS > 0 && {
+        bots: BOTS,
+        bots_in_room: botsJoined,
+        bots_failed: botCodes.filter((c) => c !== 0).length,
+        bot_frame_cpu_us_p50: botFrameUs.length ? round(botFrameUs[Math.floor(botFrameUs.length / 2)]) : null,
+        bot_frame_cpu_us_max: botFrameUs.length ? round(botFrameUs.at(-1)) : null,
+      }),
     }),
   );
   if (server.child) server.child.stdin.end();
