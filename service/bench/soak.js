@@ -93,9 +93,9 @@ function startServer() {
 }
 
 // utime + stime of a process in seconds, and its resident set in MiB (Linux /proc).
-function procStats(pid) {
+function procStats(pid, file = `/proc/${pid}/stat`) {
   try {
-    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const stat = fs.readFileSync(file, 'utf8');
     const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     return { cpu: (Number(f[11]) + Number(f[12])) / 100, rssMb: (Number(f[21]) * 4096) / 2 ** 20 };
   } catch {
@@ -246,34 +246,44 @@ async function main() {
   const bots = [];
   for (let k = 0; k < BOTS; k++) bots.push(startBot(k, server, (waitStart + SECONDS * 1000) / 1000 + 2, botDir));
   let before = null;
-  let after = null;
   let botsBefore = [];
   let botsAfter = [];
   const sampler = setTimeout(
     () => {
       before = server.child && procStats(server.child.pid);
-      botsBefore = bots.map((b) => procStats(b.child.pid));
+      botsBefore = bots.map((b) => [procStats(b.child.pid), procStats(b.child.pid, `/proc/${b.child.pid}/task/${b.child.pid}/stat`)]);
     },
     Math.max(0, waitStart),
   );
-  const sampler2 = setTimeout(
-    () => {
-      after = server.child && procStats(server.child.pid);
-      botsAfter = bots.map((b) => procStats(b.child.pid));
-    },
-    Math.max(0, waitStart + SECONDS * 1000),
+  const sampled = new Promise((resolve) =>
+    setTimeout(
+      () => {
+        botsAfter = bots.map((b) => [procStats(b.child.pid), procStats(b.child.pid, `/proc/${b.child.pid}/task/${b.child.pid}/stat`)]);
+        resolve();
+      },
+      Math.max(0, waitStart + SECONDS * 1000),
+    ),
   );
   const results = await Promise.all(jobs);
   clearTimeout(sampler);
-  clearTimeout(sampler2);
-  if (!after) after = server.child && procStats(server.child.pid);
+  const after = server.child && procStats(server.child.pid);
+  await sampled;
   const botCodes = await Promise.all(bots.map((b) => b.done));
-  // A bot's frame time: its process's CPU time over the window (main and socket threads) per
-  // frame at 60 frames a second; the frames are paced to the wall clock.
-  const botFrameUs = bots
-    .map((b, k) => (botsBefore[k] && botsAfter[k] ? ((botsAfter[k].cpu - botsBefore[k].cpu) / (SECONDS * 60)) * 1e6 : null))
-    .filter((v) => v !== null)
-    .sort((a, b) => a - b);
+  // A bot's frame time: CPU time over the window per frame at 60 frames a second (the frames are
+  // paced to the wall clock), of the whole process (main and socket threads) and of the main
+  // thread alone (the game frame).
+  // [whole process, main thread]
+  const perFrame = (which) =>
+    bots
+      .map((b, k) => {
+        const x = botsBefore[k] && botsBefore[k][which];
+        const y = botsAfter[k] && botsAfter[k][which];
+        return x && y ? ((y.cpu - x.cpu) / (SECONDS * 60)) * 1e6 : null;
+      })
+      .filter((v) => v !== null)
+      .sort((a, b) => a - b);
+  const botFrameUs = perFrame(0);
+  const botMainUs = perFrame(1);
   const botsJoined = bots.filter((b) => b.joined()).length;
   if (botDir) fs.rmSync(botDir, { recursive: true, force: true });
 
@@ -321,6 +331,7 @@ async function main() {
         bots_failed: botCodes.filter((c) => c !== 0).length,
         bot_frame_cpu_us_p50: botFrameUs.length ? round(botFrameUs[Math.floor(botFrameUs.length / 2)]) : null,
         bot_frame_cpu_us_max: botFrameUs.length ? round(botFrameUs.at(-1)) : null,
+        bot_main_thread_us_p50: botMainUs.length ? round(botMainUs[Math.floor(botMainUs.length / 2)]) : null,
       }),
     }),
   );
