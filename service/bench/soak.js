@@ -30,6 +30,16 @@ const { values: args } = parseArgs({
     seconds: { type: 'string', default: '20' },
     warmup: { type: 'string', default: '3' },
     workers: { type: 'string' },
+    // The service to start (default: this folder's src/main.js) and extra node flags for it,
+    // e.g. --node-flags "--cpu-prof --cpu-prof-dir=/tmp/prof".
+    'service-main': { type: 'string' },
+    'node-flags': { type: 'string', default: '' },
+    // Headless game bots beside the clients: `zelto --headless` playing a Parkour map online in
+    // real time with the reference bot ("finish"); a map's room takes 16 (maxplayer), so each
+    // group of 16 bots plays the next map of --bot-maps.
+    bots: { type: 'string', default: '0' },
+    zelto: { type: 'string', default: path.join(__dirname, '..', '..', 'build', 'release', 'bin', 'zelto') },
+    'bot-maps': { type: 'string', default: 'Highline,Survival,Skyway,Factory' },
     // Internal: run as one worker for players [first, first + players) with this clock base.
     worker: { type: 'boolean' },
     first: { type: 'string', default: '0' },
@@ -62,16 +72,18 @@ function percentile(h, p) {
 
 function startServer() {
   return new Promise((resolve, reject) => {
-    const main = path.join(__dirname, '..', 'src', 'main.js');
+    const main = args['service-main'] || path.join(__dirname, '..', 'src', 'main.js');
+    const nodeFlags = args['node-flags'].split(' ').filter(Boolean);
     const flags = ['--room-port', '0', '--http-port', '0', '--telemetry-port', '0', '--db', ':memory:', '--exit-on-stdin-close', '--log-level', 'warn'];
-    const child = spawn(process.execPath, [main, ...flags], { stdio: ['pipe', 'pipe', 'inherit'] });
+    const child = spawn(process.execPath, [...nodeFlags, main, ...flags], { stdio: ['pipe', 'pipe', 'inherit'] });
     let buf = '';
     child.stdout.on('data', (d) => {
       buf += d;
       const nl = buf.indexOf('\n');
       if (nl < 0) return;
       try {
-        resolve({ child, port: JSON.parse(buf.slice(0, nl)).roomPort });
+        const ready = JSON.parse(buf.slice(0, nl));
+        resolve({ child, port: ready.roomPort, httpPort: ready.httpPort });
       } catch {
         reject(new Error(`bad ready line: ${buf.slice(0, nl)}`));
       }
@@ -81,14 +93,44 @@ function startServer() {
 }
 
 // utime + stime of a process in seconds, and its resident set in MiB (Linux /proc).
-function procStats(pid) {
+function procStats(pid, file = `/proc/${pid}/stat`) {
   try {
-    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const stat = fs.readFileSync(file, 'utf8');
     const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     return { cpu: (Number(f[11]) + Number(f[12])) / 100, rssMb: (Number(f[21]) * 4096) / 2 ** 20 };
   } catch {
     return null;
   }
+}
+
+// One headless game bot: its own data folder and scenario, playing until `seconds` are over.
+function startBot(k, server, seconds, dir) {
+  const maps = args['bot-maps'].split(',');
+  const map = maps[Math.floor(k / 16) % maps.length];
+  const http = `http://127.0.0.1:${server.httpPort}`;
+  const scenario = {
+    prefs: { opt_sens: 1.0 },
+    state: { OyunMode: 'Parkour', ParkourMap: map, ServerURL: `ws://127.0.0.1:${server.port}`, ServerNick: `bot${k}` },
+    scene: 'game2',
+    realtime: true,
+    seconds,
+    settings: { online: true, infoBase: http, configHost: http },
+    actions: [{ t: 0.2, bot: 'finish' }],
+  };
+  const file = path.join(dir, `bot${k}.json`);
+  fs.writeFileSync(file, JSON.stringify(scenario));
+  const trace = path.join(dir, `bot${k}.trace`);
+  const child = spawn(args.zelto, ['--headless', '--scenario', file, '--trace', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const done = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  // Whether it joined a room: the pose sender logs the room it was placed in.
+  const joined = () => {
+    try {
+      return fs.readFileSync(trace, 'utf8').includes('OnConnectToRoom NetworkTransformUpdate');
+    } catch {
+      return false;
+    }
+  };
+  return { child, done, joined, map };
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -199,11 +241,51 @@ async function main() {
   }
   const start = Date.now();
   const waitStart = base + WARMUP * 1000 - start;
+  const BOTS = Number(args.bots);
+  const botDir = BOTS > 0 ? fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'zelto-soak-')) : null;
+  const bots = [];
+  for (let k = 0; k < BOTS; k++) bots.push(startBot(k, server, (waitStart + SECONDS * 1000) / 1000 + 2, botDir));
   let before = null;
-  const sampler = setTimeout(() => (before = server.child && procStats(server.child.pid)), Math.max(0, waitStart));
+  let botsBefore = [];
+  let botsAfter = [];
+  const sampler = setTimeout(
+    () => {
+      before = server.child && procStats(server.child.pid);
+      botsBefore = bots.map((b) => [procStats(b.child.pid), procStats(b.child.pid, `/proc/${b.child.pid}/task/${b.child.pid}/stat`)]);
+    },
+    Math.max(0, waitStart),
+  );
+  const sampled = new Promise((resolve) =>
+    setTimeout(
+      () => {
+        botsAfter = bots.map((b) => [procStats(b.child.pid), procStats(b.child.pid, `/proc/${b.child.pid}/task/${b.child.pid}/stat`)]);
+        resolve();
+      },
+      Math.max(0, waitStart + SECONDS * 1000),
+    ),
+  );
   const results = await Promise.all(jobs);
   clearTimeout(sampler);
   const after = server.child && procStats(server.child.pid);
+  await sampled;
+  const botCodes = await Promise.all(bots.map((b) => b.done));
+  // A bot's frame time: CPU time over the window per frame at 60 frames a second (the frames are
+  // paced to the wall clock), of the whole process (main and socket threads) and of the main
+  // thread alone (the game frame).
+  // [whole process, main thread]
+  const perFrame = (which) =>
+    bots
+      .map((b, k) => {
+        const x = botsBefore[k] && botsBefore[k][which];
+        const y = botsAfter[k] && botsAfter[k][which];
+        return x && y ? ((y.cpu - x.cpu) / (SECONDS * 60)) * 1e6 : null;
+      })
+      .filter((v) => v !== null)
+      .sort((a, b) => a - b);
+  const botFrameUs = perFrame(0);
+  const botMainUs = perFrame(1);
+  const botsJoined = bots.filter((b) => b.joined()).length;
+  if (botDir) fs.rmSync(botDir, { recursive: true, force: true });
 
   const lat = histogram();
   const fan = histogram();
@@ -243,6 +325,14 @@ async function main() {
       service_rss_mb: after ? round(after.rssMb) : null,
       tool_loop_p99_ms: round(loopP99),
       disconnects,
+      ...(BOTS > 0 && {
+        bots: BOTS,
+        bots_in_room: botsJoined,
+        bots_failed: botCodes.filter((c) => c !== 0).length,
+        bot_frame_cpu_us_p50: botFrameUs.length ? round(botFrameUs[Math.floor(botFrameUs.length / 2)]) : null,
+        bot_frame_cpu_us_max: botFrameUs.length ? round(botFrameUs.at(-1)) : null,
+        bot_main_thread_us_p50: botMainUs.length ? round(botMainUs[Math.floor(botMainUs.length / 2)]) : null,
+      }),
     }),
   );
   if (server.child) server.child.stdin.end();

@@ -12,10 +12,11 @@ const { attachPlayEvents, scoresOf } = require('./playEvents');
 const { attachSaveData } = require('./saveData');
 const { attachBench } = require('./bench');
 const { PRESENCE_REFRESH_MS } = require('./store');
-const { roomTick } = require('./fanout');
+const { createRoomTicker } = require('./fanout');
 
 // Every connection that still hears the server clock.
 const LIVE = '#live';
+const TICK_SLOT_MS = 10;
 
 function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
   const limits = resolveLimits(options);
@@ -130,16 +131,21 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
     });
   }
 
+  // Each room ticks once a period; the rooms take turns in slots of about 10 ms, so the writes
+  // of one period are not one burst.
+  const periodMs = Math.max(1, Math.round(1000 / options.posRateHz));
+  const slots = Math.max(1, Math.round(periodMs / TICK_SLOT_MS));
+  const roomTick = createRoomTicker({ io, rooms, budget: options.sendBudget, log, slots, periodMs });
   const tick = () => {
     try {
-      roomTick({ io, rooms, budget: options.sendBudget, log });
+      roomTick();
     } catch (e) {
       log.error(`room tick failed: ${e.stack}`);
     }
   };
   const timers = [
     setInterval(() => io.to(LIVE).emit('servertime', { time: Date.now() / 1000 }), options.serverTimeMs),
-    setInterval(tick, Math.max(1, Math.round(1000 / options.posRateHz))),
+    setInterval(tick, Math.max(1, periodMs / slots / 2)), // checks twice a slot: a slot waits at most half of one
     setInterval(refreshPresence, PRESENCE_REFRESH_MS),
   ];
 

@@ -42,6 +42,23 @@ bool WholeNumber(const std::string& s, long& out) {
     return end && *end == '\0' && end != s.c_str();
 }
 
+// Camera::main() walks every component of the scene; with a room of avatars each placing its
+// plate every frame that was most of the frame. The answer is kept while that camera is still
+// live, active and tagged "MainCamera" (the first such camera is what Camera::main() returns; a
+// scene has one); a camera chosen by depth alone is looked up again every frame.
+engine::Camera* PlateCamera() {
+    static engine::Handle<engine::Camera> cached;
+    static float stamp = -1.0f;
+    engine::Camera* cam = cached.get();
+    if (cam && cam->isActiveAndEnabled() && cam->CompareTag("MainCamera")) return cam;
+    const float now = engine::Time::unscaledTime();
+    if (cam && now == stamp && cam->isActiveAndEnabled()) return cam;  // this frame's depth pick
+    cam = engine::Camera::main();
+    cached = engine::Handle<engine::Camera>(cam);
+    stamp = now;
+    return cam;
+}
+
 }  // namespace
 
 // --- Pure rules -------------------------------------------------------------------------------------
@@ -226,7 +243,7 @@ void NetworkPlayer::PlacePlate() {
     GameObject* canvas = playerCanvas.get();
     if (!canvas || !canvas->activeSelf()) return;
     auto* rt = goNickbg ? goNickbg->GetComponent<engine::RectTransform>() : nullptr;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = PlateCamera();
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
     if (!rt || !cam || w <= 0 || h <= 0) return;
     const engine::Transform& ct = cam->transform();
