@@ -25,8 +25,10 @@ using namespace options_ui;
 namespace {
 
 constexpr Vector2 kCenter{0.5f, 0.5f};
+// The manager built last: the menu may ask to open the panel before the manager has woken.
+engine::Handle<OptionsManager> g_built;
 // Rows: caption at the left edge, content from kContentX on.
-constexpr float kLabelX = -360, kContentX = -250;
+constexpr float kLabelX = -450, kContentX = -250;
 
 struct SchemeButton {
     const char* name;
@@ -70,6 +72,7 @@ GameObject* BuildOptionsPanel(Transform* canvas) {
     GameObject* holder = engine::UI::CreateWidget("Options", canvas);
     engine::RectOf(*holder).Stretch();
     auto* m = holder->AddComponent<OptionsManager>();
+    g_built = m;
     GameObject* panel = engine::UI::CreateWidget("PanelOptions", &holder->transform());
     engine::RectOf(*panel).Stretch();
     panel->AddComponent<engine::Image>()->color({0, 0, 0, 0.55f});
@@ -167,7 +170,9 @@ GameObject* BuildOptionsPanel(Transform* canvas) {
 }
 
 void OpenOptionsPanel() {
-    if (OptionsManager* m = OptionsManager::i.get()) m->Open();
+    OptionsManager* m = OptionsManager::i.get();
+    if (!m) m = g_built.get();
+    if (m) m->Open();
     else engine::Log::Warning("options panel: none in this scene");
 }
 
