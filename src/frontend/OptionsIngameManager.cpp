@@ -1,9 +1,11 @@
 #include "frontend/OptionsIngameManager.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "frontend/LanguageSystem.h"
 #include "movement/ControlTypesManager.h"
+#include "movement/presentation/CameraManager.h"
 #include "movement/presentation/AmbientAudioManager.h"
 #include "movement/presentation/KnifeController.h"
 #include "movement/presentation/SesTercihKontrol.h"
@@ -77,8 +79,28 @@ OptionsIngameManager::Hooks& OptionsIngameManager::hooks() {
 }
 
 void OptionsIngameManager::CheckStoredValues() {
-    if (Prefs::Sensivity() < 0.1f) Prefs::Sensivity(1.0f);
-    if (Prefs::Fov() < 10.0f) Prefs::Fov(60.0f);
+    // The stored values are outside input (a restored save, a hand-edited store): what is not a
+    // number or beyond the slider is replaced, with a line saying so.
+    const float sens = Prefs::Sensivity();
+    if (!std::isfinite(sens)) {
+        Log::Warning("options: stored sensitivity is not a number, using 1");
+        Prefs::Sensivity(1.0f);
+    } else if (sens < 0.1f) {
+        Prefs::Sensivity(1.0f);
+    } else if (sens > SensMax) {
+        Log::Warning("options: stored sensitivity " + F2(sens) + " is above " + F2(SensMax) + ", clamped");
+        Prefs::Sensivity(SensMax);
+    }
+    const float fov = Prefs::Fov();
+    if (!std::isfinite(fov)) {
+        Log::Warning("options: stored field of view is not a number, using 60");
+        Prefs::Fov(60.0f);
+    } else if (fov < 10.0f) {
+        Prefs::Fov(60.0f);
+    } else if (fov > FovMax) {
+        Log::Warning("options: stored field of view " + F2(fov) + " is above " + F2(FovMax) + ", clamped");
+        Prefs::Fov(FovMax);
+    }
 }
 
 void OptionsIngameManager::Awake() {
@@ -168,7 +190,16 @@ ControlTypesManager* OptionsIngameManager::Controls() const {
 }
 
 void OptionsIngameManager::ApplyFov() {
-    if (engine::Camera* cam = FovCamera.get()) cam->fieldOfView = Prefs::Fov();
+    engine::Camera* cam = FovCamera.get();
+    if (!cam) return;
+    cam->fieldOfView = Prefs::Fov();
+    // The third-person camera sees with the same angle, so the view does not jump on a switch.
+    for (engine::Transform* t = cam->transform().parent(); t; t = t->parent())
+        if (CameraManager* cm = t->gameObject().GetComponent<CameraManager>()) {
+            if (engine::GameObject* tps = cm->cam_tps.get())
+                if (auto* c = tps->GetComponent<engine::Camera>(); c && c != cam) c->fieldOfView = Prefs::Fov();
+            break;
+        }
 }
 
 void OptionsIngameManager::UIGuncelle() {

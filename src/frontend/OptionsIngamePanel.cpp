@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frontend/OptionsIngameManager.h"
+#include "frontend/OptionsWidgets.h"
 #include "frontend/SettingsCanvas.h"
 #include "movement/presentation/CameraManager.h"
 #include "movement/presentation/GameCamera.h"
@@ -27,62 +28,18 @@ using engine::Vector2;
 
 namespace {
 
-constexpr Vector2 kCenter{0.5f, 0.5f}, kLeft{0, 0.5f};
-const Color kPanel{0.07f, 0.08f, 0.11f, 0.96f};
-const Color kTrack{0.2f, 0.22f, 0.28f, 1};
-const Color kButton{0.18f, 0.2f, 0.26f, 1};
-const Color kAccent{0.15f, 0.55f, 0.95f, 1};
-const Color kDim{0.75f, 0.78f, 0.85f, 1};
+constexpr Vector2 kCenter{0.5f, 0.5f};
+using options_ui::Btn;
+using options_ui::kAccent;
+using options_ui::kButton;
+using options_ui::kDim;
+using options_ui::kPanel;
+using options_ui::MakeButton;
+using options_ui::MakeSliderRow;
+using options_ui::SliderRow;
 
 GameObject* Widget(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
     return engine::UI::CreateAnchored(name, parent, anchor, pos, size);
-}
-
-struct Btn {
-    engine::Image* image;
-    engine::Text* text;
-    engine::Button* button;
-};
-
-// A button bound to a named handler of the panel (scenarios click it by that name too).
-Btn MakeButton(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& caption,
-               const std::string& handler, engine::Json arg = nullptr, Color color = kButton) {
-    GameObject* go = Widget(name, parent, kCenter, pos, size);
-    auto* img = go->AddComponent<engine::Image>();
-    img->color(color);
-    auto* b = go->AddComponent<engine::Button>();
-    b->onClick.AddBinding(handler, std::move(arg));
-    engine::Text* t = engine::UI::CreateLabel("Text", &go->transform(), kCenter, {0, 0}, size, caption, 20);
-    return {img, t, b};
-}
-
-struct SliderRow {
-    engine::Slider* slider;
-    engine::Text* value;
-};
-
-// Caption, track with fill and handle, the value, and a reset button.
-SliderRow MakeSliderRow(const std::string& name, Transform* parent, float y, const std::string& caption, float min,
-                        float max, const std::string& handler, const std::string& resetHandler) {
-    engine::UI::CreateLabel("Lbl" + name, parent, kCenter, {-250, y}, {200, 40}, caption, 20,
-                            engine::TextAnchor::MiddleLeft, kDim);
-    GameObject* go = Widget("Sld" + name, parent, kCenter, {10, y}, {300, 24});
-    go->AddComponent<engine::Image>()->color(kTrack);
-    auto* s = go->AddComponent<engine::Slider>();
-    s->minValue(min);
-    s->maxValue(max);
-    GameObject* fill = engine::UI::CreateWidget("Fill", &go->transform());
-    auto& frt = engine::RectOf(*fill);
-    frt.Stretch();
-    fill->AddComponent<engine::Image>()->color(kAccent);
-    GameObject* handle = engine::UI::CreateWidget("Handle", &go->transform(), {0, 0, 18, 34});
-    handle->AddComponent<engine::Image>()->color(Color::white());
-    s->fillRect(&frt);
-    s->handleRect(&engine::RectOf(*handle));
-    s->onValueChanged.AddBinding(handler);
-    engine::Text* v = engine::UI::CreateLabel("Txt" + name, parent, kCenter, {205, y}, {80, 40}, "0.00", 22);
-    MakeButton("BtnReset" + name, parent, {295, y}, {90, 36}, "RESET", resetHandler);
-    return {s, v};
 }
 
 GameObject* FindPanel(const char* path) {

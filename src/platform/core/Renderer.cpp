@@ -1,6 +1,9 @@
 #include "platform/core/Renderer.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 
 namespace engine {
 
@@ -24,6 +27,64 @@ PrimitiveShape ParseShape(const std::string& s) {
         if (s == ShapeName(k)) return k;
     if (s == "ramp") return PrimitiveShape::Wedge;
     return PrimitiveShape::None;
+}
+
+namespace {
+constexpr int kDefaultQuality = 2;
+int g_quality = kDefaultQuality;
+int g_samples = 0;
+}  // namespace
+
+const std::vector<std::string>& RenderSettings::QualityNames() {
+    static const std::vector<std::string> names{"Low", "Medium", "High", "Ultra"};
+    return names;
+}
+
+int RenderSettings::QualityLevel() { return g_quality; }
+
+bool RenderSettings::SetQualityLevel(int level) {
+    if (level < 0 || level >= static_cast<int>(QualityNames().size())) {
+        Log::Warning("graphics: no quality level " + std::to_string(level) + ", keeping " + QualityName());
+        return false;
+    }
+    g_quality = level;
+    return true;
+}
+
+const std::string& RenderSettings::QualityName() { return QualityNames()[static_cast<size_t>(g_quality)]; }
+
+int RenderSettings::ShadowMapSize() {
+    static constexpr int sizes[] = {512, 1024, 2048, 4096};
+    return sizes[g_quality];
+}
+
+float RenderSettings::ShadowDistance() {
+    static constexpr float reach[] = {30, 45, 60, 90};
+    return reach[g_quality];
+}
+
+const std::vector<int>& RenderSettings::AntiAliasingValues() {
+    static const std::vector<int> values{0, 2, 4, 8};
+    return values;
+}
+
+int RenderSettings::AntiAliasing() { return g_samples; }
+
+bool RenderSettings::SetAntiAliasing(int samples) {
+    const auto& v = AntiAliasingValues();
+    if (std::find(v.begin(), v.end(), samples) == v.end()) {
+        Log::Warning("graphics: anti-aliasing " + std::to_string(samples) + " is not offered, keeping " +
+                     std::to_string(g_samples));
+        return false;
+    }
+    g_samples = samples;
+    return true;
+}
+
+void RenderSettings::ResetForTests() {
+    shadows = true;
+    g_quality = kDefaultQuality;
+    g_samples = 0;
 }
 
 Camera* Camera::main() {

@@ -30,8 +30,25 @@ public:
 };
 
 // Switches the game sets for whatever renderer draws (the desktop one; headless runs keep them).
+// Setters refuse values the renderer does not offer (logged) and keep the current one.
 struct RenderSettings {
     static inline bool shadows = true;  // the main light casts shadows
+
+    // Quality levels, lowest first: "Low", "Medium", "High", "Ultra". The level picks the shadow
+    // map's resolution and reach; level 0 and 1 are the ones the options keep without shadows.
+    static const std::vector<std::string>& QualityNames();
+    static int QualityLevel();
+    static bool SetQualityLevel(int level);
+    static const std::string& QualityName();  // of the current level
+    static int ShadowMapSize();               // texels per side at the current level
+    static float ShadowDistance();            // metres around the camera the shadow map covers
+
+    // Multisample anti-aliasing sample count: 0 (off), 2, 4 or 8.
+    static const std::vector<int>& AntiAliasingValues();
+    static int AntiAliasing();
+    static bool SetAntiAliasing(int samples);
+
+    static void ResetForTests();  // "High", no anti-aliasing, shadows on
 };
 
 class Camera : public Component {

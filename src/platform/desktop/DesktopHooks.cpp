@@ -72,15 +72,15 @@ void DrawAdOverlays(int w, int h) {
 }
 
 // Progress that is not being saved, in a red strip along the top, over everything.
-void DrawSaveNotice(int w) {
+void DrawSaveNotice(int w, int h) {
     std::string text = SaveNotice::Text();
     if (text.empty()) return;
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     ImFont* f = ImGui::GetFont();
-    float px = 18.0f;
+    float px = 18.0f * std::max(1.0f, h / 720.0f);  // the interface's scale at this window size
     ImVec2 sz = f->CalcTextSizeA(px, 1e9f, w - 16.0f, text.c_str());
-    dl->AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(w), sz.y + 12), IM_COL32(150, 20, 20, 230));
-    dl->AddText(f, px, ImVec2(8, 6), IM_COL32(255, 255, 255, 255), text.c_str(), nullptr, w - 16.0f);
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(w), sz.y + px * 0.7f), IM_COL32(150, 20, 20, 230));
+    dl->AddText(f, px, ImVec2(8, px / 3), IM_COL32(255, 255, 255, 255), text.c_str(), nullptr, w - 16.0f);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void InstallDesktopHooks(DesktopWindow& window, std::function<bool()> canLook,
     DesktopWindow::SetOverlay([](int w, int h) {
         UiDraw(w, h);
         DrawAdOverlays(w, h);
-        DrawSaveNotice(w);
+        DrawSaveNotice(w, h);
     });
     std::string err;
     if (auto audio = CreateSdlAudioBackend(err)) Audio::UseBackend(std::move(audio));

@@ -171,7 +171,11 @@ bool DesktopWindow::Frame(float dt) {
         if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.button == SDL_BUTTON_LEFT &&
             !I.input->pointerLocked()) {
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            float x = static_cast<float>(e.button.x), y = static_cast<float>(I.h - 1 - e.button.y);
+            // Window points to drawable pixels (they differ on HiDPI screens).
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(I.window, &ww, &wh);
+            const float k = ww > 0 ? static_cast<float>(I.w) / static_cast<float>(ww) : 1.0f;
+            float x = e.button.x * k, y = static_cast<float>(I.h - 1) - e.button.y * k;
             bool taken = onPointer && onPointer(x, y, down);
             // A click on nothing interactive takes the pointer for looking around.
             auto& in = *I.input;

@@ -225,7 +225,12 @@ struct Item {
 struct GlRenderer::Impl {
     GLuint mesh = 0, depth = 0, sky = 0, points = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
-    int shadowSize = 2048;
+    int shadowSize = 0;  // allocated size; follows the quality level
+    // Multisampled target the scene is drawn into while anti-aliasing is on, then resolved into
+    // the window's framebuffer (the interface draws there, unsampled).
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    int msSamples = 0, msW = 0, msH = 0;
+    int maxSamples = 0;
     Gpu shapes[8];
     std::unordered_map<const MeshRenderer*, std::pair<size_t, Gpu>> meshes;  // own triangles
     Gpu snow;
@@ -237,9 +242,61 @@ struct GlRenderer::Impl {
     GLint U(GLuint p, const char* n) { return glGetUniformLocation(p, n); }
     void Collect(const Vector3& camPos);
     void DrawScene(const SceneEnvironment& env, const Vector3& camPos, const Matrix4& lightVP, bool shadowOn);
-    void RenderShadow(const Matrix4& lightVP);
+    void RenderShadow(const Matrix4& lightVP, GLuint target);
     void DrawSnow(const Vector3& camPos, float dt);
+    void SizeShadowMap(int size);
+    GLuint SceneTarget(int samples);  // 0: the window
+    void FreeSceneTarget();
 };
+
+void GlRenderer::Impl::SizeShadowMap(int size) {
+    if (size == shadowSize) return;
+    shadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+}
+
+void GlRenderer::Impl::FreeSceneTarget() {
+    if (msFbo) glDeleteFramebuffers(1, &msFbo);
+    if (msColor) glDeleteRenderbuffers(1, &msColor);
+    if (msDepth) glDeleteRenderbuffers(1, &msDepth);
+    msFbo = msColor = msDepth = 0;
+    msSamples = msW = msH = 0;
+}
+
+GLuint GlRenderer::Impl::SceneTarget(int samples) {
+    samples = std::min(samples, maxSamples);
+    if (samples < 2) {
+        if (msFbo) FreeSceneTarget();
+        return 0;
+    }
+    if (msFbo && samples == msSamples && width == msW && height == msH) return msFbo;
+    // Changing the count or the window size reallocates two renderbuffers: cheap enough to do on
+    // the frame the setting changes.
+    FreeSceneTarget();
+    glGenFramebuffers(1, &msFbo);
+    glGenRenderbuffers(1, &msColor);
+    glGenRenderbuffers(1, &msDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Warning("renderer: no " + std::to_string(samples) + "x multisampled target here; drawing without");
+        FreeSceneTarget();
+        maxSamples = 0;  // do not try again every frame
+        return 0;
+    }
+    msSamples = samples;
+    msW = width;
+    msH = height;
+    return msFbo;
+}
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() {
@@ -253,6 +310,7 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(impl_->points);
     glDeleteFramebuffers(1, &impl_->shadowFbo);
     glDeleteTextures(1, &impl_->shadowTex);
+    impl_->FreeSceneTarget();
 }
 
 bool GlRenderer::Init(std::string& error) {
@@ -264,8 +322,7 @@ bool GlRenderer::Init(std::string& error) {
     if (!I.mesh || !I.depth || !I.sky || !I.points) return false;
     for (int s = 1; s < 7; ++s) I.shapes[s] = Upload(gl::BuildShape(static_cast<PrimitiveShape>(s)));
     glGenTextures(1, &I.shadowTex);
-    glBindTexture(GL_TEXTURE_2D, I.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, I.shadowSize, I.shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    I.SizeShadowMap(RenderSettings::ShadowMapSize());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -277,6 +334,7 @@ bool GlRenderer::Init(std::string& error) {
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_MAX_SAMPLES, &I.maxSamples);
     glGenVertexArrays(1, &I.snow.vao);
     glGenBuffers(1, &I.snow.vbo);
     return true;
@@ -335,7 +393,7 @@ void GlRenderer::Impl::Collect(const Vector3& camPos) {
     (void)camPos;
 }
 
-void GlRenderer::Impl::RenderShadow(const Matrix4& lightVP) {
+void GlRenderer::Impl::RenderShadow(const Matrix4& lightVP, GLuint target) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -347,7 +405,7 @@ void GlRenderer::Impl::RenderShadow(const Matrix4& lightVP) {
         glBindVertexArray(it.mesh->vao);
         glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 void GlRenderer::Impl::DrawScene(const SceneEnvironment& env, const Vector3& camPos, const Matrix4& lightVP, bool shadowOn) {
@@ -450,16 +508,19 @@ void GlRenderer::Draw(int width, int height, float dt) {
 
     // The shadow map covers the area around the camera, snapped to texels so it does not shimmer.
     Vector3 sun = env.sunDirection.normalized();
-    const float extent = 60;
+    const float extent = RenderSettings::ShadowDistance();
+    I.SizeShadowMap(RenderSettings::ShadowMapSize());
     Vector3 center = camPos + camRot * Vector3{0, 0, extent * 0.6f};
     float texel = 2 * extent / I.shadowSize;
     center = {std::floor(center.x / texel) * texel, std::floor(center.y / texel) * texel, std::floor(center.z / texel) * texel};
     Matrix4 lightVP = Ortho(-extent, extent, -extent, extent, 0.1f, 400) *
                       ViewFrom(center - sun * 200.0f, Quaternion::LookRotation(sun, std::fabs(sun.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0}));
     bool shadowOn = shadows && RenderSettings::shadows && !I.items.empty();
+    const GLuint target = I.SceneTarget(RenderSettings::AntiAliasing());
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (shadowOn) I.RenderShadow(lightVP);
+    if (shadowOn) I.RenderShadow(lightVP, target);
 
     glViewport(0, 0, I.width, I.height);
     glClearColor(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b, 1);
@@ -481,7 +542,16 @@ void GlRenderer::Draw(int width, int height, float dt) {
     I.DrawScene(env, camPos, lightVP, shadowOn);
     if (env.snow) I.DrawSnow(camPos, dt);
     glBindVertexArray(0);
+    if (target) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, I.width, I.height, 0, 0, I.width, I.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 }
+
+int GlRenderer::SamplesInUse() const { return impl_->msFbo ? impl_->msSamples : 0; }
+int GlRenderer::ShadowMapSizeInUse() const { return impl_->shadowSize; }
 
 bool GlRenderer::WorldToScreen(const Vector3& p, Vector2& out) const {
     const float* m = impl_->viewProj.m;

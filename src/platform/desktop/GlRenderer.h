@@ -22,6 +22,10 @@ public:
     // The last drawn frame, RGBA, top row first.
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
+    // What the last frame used of RenderSettings (anti-aliasing is capped by the driver's limit).
+    int SamplesInUse() const;
+    int ShadowMapSizeInUse() const;
+
     bool shadows = true;
     float fieldOfViewOverride = 0;  // > 0 replaces the camera's field of view
 

@@ -66,7 +66,8 @@ struct SdlInputSource::Impl {
     Vector2 mouse;
     Vector2 mouseDelta;
     SDL_GameController* pad = nullptr;
-    int width = 1280, height = 720;
+    int width = 1280, height = 720;  // drawable pixels
+    float pointScale = 1;            // drawable pixels per window point (HiDPI)
     std::string text;  // typed since the last poll
 
     void Push(KeyCode k, bool down) {
@@ -126,7 +127,7 @@ bool SdlInputSource::TakeScreenshotRequest() { return std::exchange(impl_->scree
 void SdlInputSource::HandleEvent(const void* p) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(p);
     auto& I = *impl_;
-    auto flipY = [&](int y) { return static_cast<float>(I.height - 1 - y); };
+    auto flipY = [&](int y) { return static_cast<float>(I.height - 1) - y * I.pointScale; };
     auto release = [&] {
         if (!locked_) return;
         pointerLocked(false);
@@ -166,7 +167,7 @@ void SdlInputSource::HandleEvent(const void* p) {
                 I.lookDx += static_cast<float>(e.motion.xrel);
                 I.lookDy -= static_cast<float>(e.motion.yrel);
             } else {
-                Vector2 pos{static_cast<float>(e.motion.x), flipY(e.motion.y)};
+                Vector2 pos{e.motion.x * I.pointScale, flipY(e.motion.y)};
                 I.mouseDelta += pos - I.mouse;
                 I.mouse = pos;
                 I.mouseMoved = true;
@@ -178,7 +179,7 @@ void SdlInputSource::HandleEvent(const void* p) {
             KeyCode k = e.button.button == SDL_BUTTON_LEFT ? KeyCode::Mouse0
                         : e.button.button == SDL_BUTTON_RIGHT ? KeyCode::Mouse1 : KeyCode::Mouse2;
             if (e.button.button == SDL_BUTTON_LEFT && !locked_) {
-                I.mouse = {static_cast<float>(e.button.x), flipY(e.button.y)};
+                I.mouse = {e.button.x * I.pointScale, flipY(e.button.y)};
                 if (touchMode_) I.PushFinger(I.mouse, down);
             }
             I.Push(k, down);
@@ -212,6 +213,15 @@ void SdlInputSource::HandleEvent(const void* p) {
 
 void SdlInputSource::Poll(InputState& s) {
     auto& I = *impl_;
+    // The interface lays out in drawable pixels: the window's own size, not the one asked for at
+    // opening (a window manager or a HiDPI screen may give another) nor the last resize event.
+    if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
+        int dw = 0, dh = 0, ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(w, &dw, &dh);
+        SDL_GetWindowSize(w, &ww, &wh);
+        if (dw > 0 && dh > 0) I.width = dw, I.height = dh;
+        if (ww > 0) I.pointScale = static_cast<float>(dw) / static_cast<float>(ww);
+    }
     s.SetScreen(I.width, I.height, s.dpi);
     s.AddText(I.text);
     I.text.clear();
