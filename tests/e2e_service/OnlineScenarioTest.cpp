@@ -126,8 +126,10 @@ TEST_F(OnlineScenario, TheMenuReadsTheOnlineCountsAndLooksUpTheRoomsServerWhenAG
     e2e::Service svc({"--peer", "eu-2=127.0.0.1:" + std::to_string(other.roomPort)});
     ASSERT_TRUE(svc.ready());
     Json menu = Menu(7);
-    // Clicking a map once the counts are in: with counts the room's server is looked up first.
-    menu["actions"] = Json::array({Json{{"t", 5.5}, {"click", "map Parkour:Highline"}}});
+    // Clicking a map once the counts are in (the menu's tiles; with rooms in the counts the room's
+    // server is looked up first, which the menu's own tests cover).
+    menu["actions"] = Json::array({Json{{"t", 5.4}, {"click", "btnModeParkour"}},
+                                   Json{{"t", 5.5}, {"click", "map Parkour-Highline"}}});
     Played r = Play(svc, "a", menu, "acct-1234567");
     ASSERT_EQ(r.code, 0) << r.output;
     // The count document arrived (its body is logged) and was read.
@@ -135,7 +137,7 @@ TEST_F(OnlineScenario, TheMenuReadsTheOnlineCountsAndLooksUpTheRoomsServerWhenAG
     EXPECT_TRUE(r.summary["state"].contains("totalOnline"));
     EXPECT_TRUE(r.Logged("server name e2e"));
     EXPECT_TRUE(r.Logged("server name eu-2"));
-    EXPECT_TRUE(r.Logged("dev menu: playing Parkour:Highline"));
+    EXPECT_TRUE(r.Logged("map: Parkour-Highline"));
     EXPECT_EQ(r.summary.value("scene", ""), "gameHighline") << r.output;
 }
 
