@@ -63,7 +63,8 @@ std::optional<Json> Field(const std::string& rest) {
         auto* rt = bg ? bg->GetComponent<engine::RectTransform>() : nullptr;
         if (!rt || !bg->activeInHierarchy()) return Json(nullptr);
         const engine::Rect r = rt->GetWorldRect();
-        return Json{{"x", Round(r.x, 10)}, {"y", Round(r.y, 10)}, {"w", Round(r.width, 10)}, {"h", Round(r.height, 10)}};
+        return Json{
+            {"x", Round(r.x, 10)}, {"y", Round(r.y, 10)}, {"w", Round(r.width, 10)}, {"h", Round(r.height, 10)}};
     }
     return std::nullopt;
 }

@@ -122,11 +122,13 @@ protected:
     }
     // Input already sent has reached the game a few frames later; then the player stands still.
     Json Standing(WindowHarness& h, const std::string& who) {
-        return Wait(h, [](const Json& l) { return Num(l, "player.speed") < 0.05; }, who + " standing still");
+        return Wait(
+            h, [](const Json& l) { return Num(l, "player.speed") < 0.05; }, who + " standing still");
     }
     // The other client's avatar of a player standing at `pos` facing `yaw`: there, turned alike,
     // shown, its plate up.
-    Json SeenAt(WindowHarness& viewer, const std::string& nick, const double pos[3], double yaw, const std::string& what) {
+    Json SeenAt(WindowHarness& viewer, const std::string& nick, const double pos[3], double yaw,
+                const std::string& what) {
         return Wait(
             viewer,
             [&](const Json& l) {
@@ -167,7 +169,9 @@ TEST_F(RoomWindowTest, TwoWindowsInOneRoomSeeEachOtherMoveAndTurn) {
 
     // Both in the room, each with an avatar of the other.
     auto rosterHas = [](const std::string& nick) {
-        return [nick](const Json& l) { return Num(l, "online.remote.count") == 1 && l.value("online.remote.0.nick", "") == nick; };
+        return [nick](const Json& l) {
+            return Num(l, "online.remote.count") == 1 && l.value("online.remote.0.nick", "") == nick;
+        };
     };
     ASSERT_FALSE(Wait(a, rosterHas("Brin"), "Brin's avatar in Alba's room").is_null());
     ASSERT_FALSE(Wait(b, rosterHas("Alba"), "Alba's avatar in Brin's room").is_null());
@@ -180,10 +184,14 @@ TEST_F(RoomWindowTest, TwoWindowsInOneRoomSeeEachOtherMoveAndTurn) {
     ASSERT_TRUE(a.Focus());
     ASSERT_TRUE(a.Click(1));  // the world takes the pointer, for the look later
     ASSERT_TRUE(a.KeyDown("w"));
-    const bool walked = !Wait(a, [&](const Json& l) {
-                             double p[3];
-                             return Vec(l, "player.pos", p) && p[2] > start[2] + 4;
-                         }, "Alba 4 m up the platform").is_null();
+    const bool walked = !Wait(
+                             a,
+                             [&](const Json& l) {
+                                 double p[3];
+                                 return Vec(l, "player.pos", p) && p[2] > start[2] + 4;
+                             },
+                             "Alba 4 m up the platform")
+                             .is_null();
     ASSERT_TRUE(a.KeyUp("w"));
     ASSERT_TRUE(walked);
     Json stopA = Standing(a, "Alba");
@@ -209,18 +217,20 @@ TEST_F(RoomWindowTest, TwoWindowsInOneRoomSeeEachOtherMoveAndTurn) {
     EXPECT_TRUE(PlateDrawn(back, b.Latest()["online.remote.0.plate"], why)) << why;
 
     // She turns round with the mouse: the avatar turns to face Brin.
-    Json locked = Wait(a, [](const Json& l) { return l.value("input.locked", false); }, "Alba's pointer held");
+    Json locked = Wait(
+        a, [](const Json& l) { return l.value("input.locked", false); }, "Alba's pointer held");
     ASSERT_FALSE(locked.is_null());
     const double yaw0 = Num(a.Latest(), "player.yaw");
     ASSERT_TRUE(a.Sweep(static_cast<int>(std::lround(180 * kCountsPerDegree)), 0, 30, 15));
-    Json turned = Wait(a, [&](const Json& l) { return std::abs(YawTurn(yaw0, Num(l, "player.yaw"))) > 175; },
-                       "Alba turned round");
+    Json turned = Wait(
+        a, [&](const Json& l) { return std::abs(YawTurn(yaw0, Num(l, "player.yaw"))) > 175; }, "Alba turned round");
     ASSERT_FALSE(turned.is_null());
     std::string failure;
     ASSERT_TRUE(a.WaitFrames(10, kWait, failure)) << failure;
     Json faced = a.Latest();
     ASSERT_TRUE(Vec(faced, "player.pos", alba));
-    ASSERT_FALSE(SeenAt(b, "Alba", alba, Num(faced, "player.yaw"), "Alba's avatar turned round, in Brin's trace").is_null());
+    ASSERT_FALSE(
+        SeenAt(b, "Alba", alba, Num(faced, "player.yaw"), "Alba's avatar turned round, in Brin's trace").is_null());
     std::string front;
     ASSERT_TRUE(Shot(b, "brin-sees-alba-from-the-front", front));
     EXPECT_TRUE(PlateDrawn(front, b.Latest()["online.remote.0.plate"], why)) << why;
@@ -231,23 +241,32 @@ TEST_F(RoomWindowTest, TwoWindowsInOneRoomSeeEachOtherMoveAndTurn) {
     ASSERT_TRUE(Vec(brinStart, "player.pos", brin0)) << b.Diagnostics();
     ASSERT_TRUE(b.Focus());
     // Alba's window lets the pointer go once it has lost the keyboard; then Brin's can take it.
-    ASSERT_FALSE(Wait(a, [](const Json& l) { return !l.value("input.locked", true); }, "Alba's pointer freed").is_null());
+    ASSERT_FALSE(Wait(
+                     a, [](const Json& l) { return !l.value("input.locked", true); }, "Alba's pointer freed")
+                     .is_null());
     a.Mark();
     ASSERT_TRUE(b.Focus());
     ASSERT_TRUE(b.Click(1));
-    ASSERT_FALSE(Wait(b, [](const Json& l) { return l.value("input.locked", false); }, "Brin's pointer held").is_null());
+    ASSERT_FALSE(Wait(
+                     b, [](const Json& l) { return l.value("input.locked", false); }, "Brin's pointer held")
+                     .is_null());
     ASSERT_TRUE(b.Sweep(static_cast<int>(std::lround(90 * kCountsPerDegree)), 0, 15, 15));
     ASSERT_TRUE(b.KeyDown("w"));
-    const bool brinWalked = !Wait(b, [&](const Json& l) {
-                                 double p[3];
-                                 return Vec(l, "player.pos", p) && p[0] > brin0[0] + 1.5;
-                             }, "Brin 1.5 m to his right").is_null();
+    const bool brinWalked = !Wait(
+                                 b,
+                                 [&](const Json& l) {
+                                     double p[3];
+                                     return Vec(l, "player.pos", p) && p[0] > brin0[0] + 1.5;
+                                 },
+                                 "Brin 1.5 m to his right")
+                                 .is_null();
     ASSERT_TRUE(b.KeyUp("w"));
     ASSERT_TRUE(brinWalked);
     Json stopB = Standing(b, "Brin");
     double brin[3];
     ASSERT_TRUE(Vec(stopB, "player.pos", brin));
-    ASSERT_FALSE(SeenAt(a, "Brin", brin, Num(stopB, "player.yaw"), "Brin's avatar where he stopped, in Alba's trace").is_null());
+    ASSERT_FALSE(
+        SeenAt(a, "Brin", brin, Num(stopB, "player.yaw"), "Brin's avatar where he stopped, in Alba's trace").is_null());
     std::string albaView;
     ASSERT_TRUE(Shot(a, "alba-sees-brin", albaView));
     EXPECT_TRUE(PlateDrawn(albaView, a.Latest()["online.remote.0.plate"], why)) << why;

@@ -209,7 +209,8 @@ bool WindowHarness::Start(const Options& opt, std::string& error) {
 
     if (!FindWindow(opt.windowTimeout, error)) return false;
     if (opt.windowWidth > 0 && opt.windowHeight > 0)
-        Xdotool("windowsize " + window_ + " " + std::to_string(opt.windowWidth) + " " + std::to_string(opt.windowHeight));
+        Xdotool("windowsize " + window_ + " " + std::to_string(opt.windowWidth) + " " +
+                std::to_string(opt.windowHeight));
     if (opt.windowX >= 0)
         Xdotool("windowmove " + window_ + " " + std::to_string(opt.windowX) + " " + std::to_string(opt.windowY));
     // The X server applies a move or resize a moment later: read until it shows.
@@ -254,7 +255,8 @@ bool WindowHarness::FindWindow(double timeout, std::string& error) {
             }
         }
         if (!GameRunning()) return error = "the game exited before its window showed" + Diagnostics(), false;
-        if (Clock::now() > end) return error = "no Zelto window within " + std::to_string(timeout) + " s" + Diagnostics(), false;
+        if (Clock::now() > end)
+            return error = "no Zelto window within " + std::to_string(timeout) + " s" + Diagnostics(), false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
@@ -263,7 +265,8 @@ bool WindowHarness::Focus() {
     // No window manager runs: the pointer in the window gives it the keyboard focus. The focus
     // first, so that a game holding the pointer lets it go (it frees it when it loses the focus).
     return Xdotool("windowfocus " + window_) &&
-           Xdotool("mousemove --window " + window_ + " " + std::to_string(winW_ / 2) + " " + std::to_string(winH_ / 2)) &&
+           Xdotool("mousemove --window " + window_ + " " + std::to_string(winW_ / 2) + " " +
+                   std::to_string(winH_ / 2)) &&
            Xdotool("windowfocus " + window_);
 }
 
@@ -392,7 +395,9 @@ bool WindowHarness::WaitFrames(int frames, double timeout, std::string& failure)
 }
 
 bool WindowHarness::Screenshot(const std::string& pngPath, std::string& error) { return Shoot(pngPath, false, error); }
-bool WindowHarness::WindowScreenshot(const std::string& pngPath, std::string& error) { return Shoot(pngPath, true, error); }
+bool WindowHarness::WindowScreenshot(const std::string& pngPath, std::string& error) {
+    return Shoot(pngPath, true, error);
+}
 
 bool WindowHarness::Shoot(const std::string& pngPath, bool windowOnly, std::string& error) {
     if (!Installed("xwd")) return error = "xwd is not installed (x11-apps)", false;
