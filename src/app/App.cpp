@@ -33,6 +33,7 @@
 #include "frontend/StartupScenes.h"
 #include "online/OnlineMenu.h"
 #include "online/Network.h"
+#include "online/RemoteTrace.h"
 #include "online/NetworkPlayer.h"
 #include "online/RoomCodeUI.h"
 #include "online/RoomCodes.h"
@@ -143,6 +144,7 @@ void RegisterRunner() {
         return engine::Settings::Apply(s, "scenario", err);
     };
     engine::Runner::AddTracePrefix("state.", [](const std::string& rest) { return StateBinding::Get(rest); });
+    zelto::RegisterRemoteTrace();  // online.remote.*: what this client sees of the room's other players
     // Where a real click would press a button, so window tests can aim the OS pointer at it.
     engine::Runner::AddTracePrefix("ui.button.", [](const std::string& target) -> std::optional<engine::Json> {
         std::vector<engine::GameObject*> found = engine::UI::FindByHandler(target);

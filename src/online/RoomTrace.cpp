@@ -1,13 +1,11 @@
 #include "online/RoomTrace.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "online/ChatCanvas.h"
 #include "online/Network.h"
-#include "online/NetworkPlayer.h"
 #include "online/RoomScoreList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -22,44 +20,10 @@ using engine::Runner;
 
 namespace {
 
-double Round(float v) { return std::round(static_cast<double>(v) * 1e3) / 1e3; }
-
-// The n-th avatar of the room client's map (ordered by player id).
-GameObject* Avatar(size_t n, std::string* id = nullptr) {
-    Network* net = Network::i.get();
-    if (!net || n >= net->players.size()) return nullptr;
-    auto it = net->players.begin();
-    std::advance(it, static_cast<long>(n));
-    if (id) *id = it->first;
-    return it->second.get();
-}
-
 std::string TextOf(const GameObject& go) {
     const engine::Text* t = go.GetComponent<engine::Text>();
     if (!t) t = go.GetComponentInChildren<engine::Text>(true);
     return t ? t->text() : std::string();
-}
-
-// "<n>.pos", "<n>.id", "<n>.nick", "<n>.shown".
-std::optional<Json> RemoteField(const std::string& rest) {
-    const size_t dot = rest.find('.');
-    if (dot == std::string::npos || dot == 0) return std::nullopt;
-    char* end = nullptr;
-    const unsigned long n = std::strtoul(rest.c_str(), &end, 10);
-    if (end != rest.c_str() + dot) return std::nullopt;
-    const std::string what = rest.substr(dot + 1);
-    if (what != "pos" && what != "id" && what != "nick" && what != "shown") return std::nullopt;
-    std::string id;
-    GameObject* go = Avatar(n, &id);
-    if (!go) return Json(nullptr);
-    if (what == "id") return Json(id);
-    if (what == "shown") return Json(go->activeInHierarchy());
-    if (what == "nick") {
-        const NetworkPlayer* p = go->GetComponent<NetworkPlayer>();
-        return p ? Json(p->nick) : Json(nullptr);
-    }
-    const engine::Vector3 v = go->transform().position();
-    return Json::array({Round(v.x), Round(v.y), Round(v.z)});
 }
 
 }  // namespace
@@ -81,11 +45,7 @@ void RegisterRoomTrace() {
         for (const auto& row : Network::AllPlayers) out.push_back(row.nick);
         return out;
     });
-    Runner::AddTraceField("online.remote.count", []() -> std::optional<Json> {
-        Network* net = Network::i.get();
-        return net ? Json(net->players.size()) : Json(nullptr);
-    });
-    Runner::AddTracePrefix("online.remote.", RemoteField);
+    // The avatars ("online.remote.*") are RemoteTrace.cpp's.
     // The chat column, newest line first, as shown.
     Runner::AddTraceField("online.chat", []() -> std::optional<Json> {
         ChatCanvas* c = ChatCanvas::i.get();

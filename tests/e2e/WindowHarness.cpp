@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,7 +147,9 @@ bool WindowHarness::Start(const Options& opt, std::string& error) {
     const std::string scenarioPath = dir_ + "/scenario.json";
     std::ofstream(scenarioPath) << opt.scenario.dump(2);
 
-    if (const char* own = std::getenv("ZELTO_WINDOW_DISPLAY")) {
+    if (opt.display >= 0) {
+        display_ = opt.display;
+    } else if (const char* own = std::getenv("ZELTO_WINDOW_DISPLAY")) {
         display_ = std::atoi(own[0] == ':' ? own + 1 : own);
     } else {
         // Xvfb picks a free display itself and writes its number to the pipe.
@@ -158,7 +161,7 @@ bool WindowHarness::Start(const Options& opt, std::string& error) {
             int log = open((dir_ + "/xvfb.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (log >= 0) dup2(log, 1), dup2(log, 2);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", opt.screen.c_str(), "-nolisten", "tcp",
                    "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -204,33 +207,67 @@ bool WindowHarness::Start(const Options& opt, std::string& error) {
         _exit(127);
     }
 
-    // Polled rather than `search --sync`, so a game that exits at once is reported at once.
-    std::string out;
-    auto end = Clock::now() + std::chrono::duration<double>(opt.windowTimeout);
+    if (!FindWindow(opt.windowTimeout, error)) return false;
+    if (opt.windowWidth > 0 && opt.windowHeight > 0)
+        Xdotool("windowsize " + window_ + " " + std::to_string(opt.windowWidth) + " " +
+                std::to_string(opt.windowHeight));
+    if (opt.windowX >= 0)
+        Xdotool("windowmove " + window_ + " " + std::to_string(opt.windowX) + " " + std::to_string(opt.windowY));
+    // The X server applies a move or resize a moment later: read until it shows.
+    auto settled = Clock::now() + std::chrono::seconds(10);
     while (true) {
-        out.clear();
-        if (Run("DISPLAY=" + disp + " xdotool search --onlyvisible --name '^Zelto$'", &out) == 0 && !out.empty()) break;
-        if (!GameRunning()) return error = "the game exited before its window showed" + Diagnostics(), false;
-        if (Clock::now() > end) return error = "no Zelto window within " + std::to_string(opt.windowTimeout) + " s" + Diagnostics(), false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::string geo;
+        Run("DISPLAY=" + disp + " xdotool getwindowgeometry --shell " + window_, &geo);
+        std::istringstream gs(geo);
+        for (std::string line; std::getline(gs, line);) {
+            if (line.rfind("X=", 0) == 0) winX_ = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0) winY_ = std::stoi(line.substr(2));
+            if (line.rfind("WIDTH=", 0) == 0) winW_ = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) winH_ = std::stoi(line.substr(7));
+        }
+        const bool sized = opt.windowWidth <= 0 || (winW_ == opt.windowWidth && winH_ == opt.windowHeight);
+        const bool placed = opt.windowX < 0 || (winX_ == opt.windowX && winY_ == opt.windowY);
+        if ((sized && placed) || Clock::now() > settled) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::istringstream ids(out);
-    ids >> window_;
-    std::string geo;
-    Run("DISPLAY=" + disp + " xdotool getwindowgeometry --shell " + window_, &geo);
-    std::istringstream gs(geo);
-    for (std::string line; std::getline(gs, line);) {
-        if (line.rfind("X=", 0) == 0) winX_ = std::stoi(line.substr(2));
-        if (line.rfind("Y=", 0) == 0) winY_ = std::stoi(line.substr(2));
-        if (line.rfind("HEIGHT=", 0) == 0) winH_ = std::stoi(line.substr(7));
-    }
-    // No window manager runs: the pointer in the window gives it the keyboard focus.
-    Xdotool("mousemove --window " + window_ + " 640 360");
-    Xdotool("windowfocus " + window_);
+    Focus();
     std::string failure;
     if (WaitFor([](const Json&) { return true; }, opt.windowTimeout, "the first trace line", failure).is_null())
         return error = failure, false;
     return true;
+}
+
+bool WindowHarness::FindWindow(double timeout, std::string& error) {
+    // Polled rather than `search --sync`, so a game that exits at once is reported at once. With
+    // another game on the display, ours is the one its PID owns.
+    const std::string disp = "DISPLAY=:" + std::to_string(display_) + " ";
+    auto end = Clock::now() + std::chrono::duration<double>(timeout);
+    while (true) {
+        std::string out;
+        if (Run(disp + "xdotool search --onlyvisible --name '^Zelto$'", &out) == 0) {
+            std::istringstream ids(out);
+            for (std::string id; ids >> id;) {
+                std::string pid;
+                if (Run(disp + "xdotool getwindowpid " + id, &pid) == 0 && std::atoi(pid.c_str()) == game_) {
+                    window_ = id;
+                    return true;
+                }
+            }
+        }
+        if (!GameRunning()) return error = "the game exited before its window showed" + Diagnostics(), false;
+        if (Clock::now() > end)
+            return error = "no Zelto window within " + std::to_string(timeout) + " s" + Diagnostics(), false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+bool WindowHarness::Focus() {
+    // No window manager runs: the pointer in the window gives it the keyboard focus. The focus
+    // first, so that a game holding the pointer lets it go (it frees it when it loses the focus).
+    return Xdotool("windowfocus " + window_) &&
+           Xdotool("mousemove --window " + window_ + " " + std::to_string(winW_ / 2) + " " +
+                   std::to_string(winH_ / 2)) &&
+           Xdotool("windowfocus " + window_);
 }
 
 void WindowHarness::Mark() {
@@ -357,7 +394,12 @@ bool WindowHarness::WaitFrames(int frames, double timeout, std::string& failure)
                 .is_null();
 }
 
-bool WindowHarness::Screenshot(const std::string& pngPath, std::string& error) {
+bool WindowHarness::Screenshot(const std::string& pngPath, std::string& error) { return Shoot(pngPath, false, error); }
+bool WindowHarness::WindowScreenshot(const std::string& pngPath, std::string& error) {
+    return Shoot(pngPath, true, error);
+}
+
+bool WindowHarness::Shoot(const std::string& pngPath, bool windowOnly, std::string& error) {
     if (!Installed("xwd")) return error = "xwd is not installed (x11-apps)", false;
     const std::string raw = dir_ + "/screen.xwd";
     std::string out;
@@ -366,6 +408,21 @@ bool WindowHarness::Screenshot(const std::string& pngPath, std::string& error) {
     int w = 0, h = 0;
     std::vector<unsigned char> rgba;
     if (!XwdToRgba(Slurp(raw), w, h, rgba, error)) return false;
+    if (windowOnly) {
+        // The window's rectangle, clipped to the screen.
+        const int x0 = std::max(0, winX_), y0 = std::max(0, winY_);
+        const int x1 = std::min(w, winX_ + winW_), y1 = std::min(h, winY_ + winH_);
+        if (x1 <= x0 || y1 <= y0) return error = "the window is off the screen", false;
+        std::vector<unsigned char> cut;
+        cut.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
+        for (int y = y0; y < y1; ++y) {
+            auto row = rgba.begin() + (static_cast<long>(y) * w + x0) * 4;
+            cut.insert(cut.end(), row, row + static_cast<long>(x1 - x0) * 4);
+        }
+        rgba.swap(cut);
+        w = x1 - x0;
+        h = y1 - y0;
+    }
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     img.width = static_cast<png_uint_32>(w);

@@ -18,6 +18,12 @@ public:
         std::string contentDir;     // ZELTO_CONTENT for the game; empty: the built-in content
         double windowTimeout = 60;  // seconds to wait for the window to map
         std::vector<std::string> extraArgs;  // further flags of `zelto` (--screenshot, --quit-after)
+        std::string screen = "1280x720x24";  // the own Xvfb's screen
+        // Plays on this display (another harness's X server) instead of starting one; -1: own.
+        int display = -1;
+        // Where the window is put once mapped (no window manager runs, so it is moved by xdotool);
+        // a negative x: where SDL put it. A size of 0 keeps the window's own.
+        int windowX = -1, windowY = 0, windowWidth = 0, windowHeight = 0;
     };
 
     // Whether Xvfb and xdotool are installed; `why` names what is missing.
@@ -34,8 +40,12 @@ public:
     // Waits for the game to end by itself; its exit code, or -1 after `timeout` seconds.
     int WaitExit(double timeout);
     const std::string& runDir() const { return dir_; }
+    pid_t gamePid() const { return game_; }
     int display() const { return display_; }
 
+    // Gives this window the keyboard (the pointer into it, then the input focus): with two games
+    // on one display, keys go to whichever window has it.
+    bool Focus();
     // Real input. Window positions are pixels from the window's top-left corner; `key` names are
     // X keysyms ("w", "space", "Escape").
     bool MouseMove(int x, int y);
@@ -71,6 +81,8 @@ public:
 
     // A picture of the whole X screen as a PNG file; false with `error` when it cannot be taken.
     bool Screenshot(const std::string& pngPath, std::string& error);
+    // Only this game's window, cut from the screen (its own pixels, game y = height - 1 - row).
+    bool WindowScreenshot(const std::string& pngPath, std::string& error);
     // The last trace lines and the game's stderr, for failure messages.
     std::string Diagnostics(size_t lastLines = 5);
 
@@ -78,12 +90,14 @@ private:
     void ReadTrace();
     bool GameRunning();
     std::string Window() const;
+    bool FindWindow(double timeout, std::string& error);
+    bool Shoot(const std::string& pngPath, bool windowOnly, std::string& error);
 
     std::string dir_, tracePath_, stderrPath_;
     pid_t xvfb_ = -1, game_ = -1;
     int display_ = -1;
     std::string window_;
-    int winX_ = 0, winY_ = 0, winH_ = 720;
+    int winX_ = 0, winY_ = 0, winW_ = 1280, winH_ = 720;
     std::vector<engine::Json> lines_;
     std::string partial_;
     long offset_ = 0;
