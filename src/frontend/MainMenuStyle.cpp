@@ -1,6 +1,7 @@
 #include "frontend/MainMenuStyle.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UI.h"
 
@@ -22,6 +23,10 @@ engine::GameObject* Button(engine::Transform* parent, const std::string& name, c
 engine::GameObject* Popup(engine::Transform* parent, const std::string& name, const std::string& title,
                           engine::Vector2 size, const std::string& closeHandler, std::function<void()> close) {
     auto* p = UI::CreateAnchored(name, parent, {0.5f, 0.5f}, {0, 0}, size, false);
+    // Above the menu's other canvases (server panel, join by code), below the loading screen.
+    auto* layer = p->AddComponent<engine::Canvas>();
+    layer->overrideSorting(true);
+    layer->sortingOrder(kPopupLayer);
     UI::AddImage(p, kPanel);
     auto* bar = UI::CreateAnchored(name + "Bar", &p->transform(), {0.5f, 1}, {0, 0}, {size.x, 72});
     UI::AddImage(bar, kNav);

@@ -25,6 +25,8 @@ engine::GameObject* Button(engine::Transform* parent, const std::string& name, c
                            const std::string& caption, engine::Vector2 anchor, engine::Vector2 pos,
                            engine::Vector2 size, engine::Color color, const std::string& handler,
                            std::function<void()> fn, float fontSize = 26);
+// Sorting order of the menu's popups and the options panel (loading screen 100, update notice 40).
+inline constexpr int kPopupLayer = 20;
 // A popup panel centred on `parent`, hidden, with its title and a close button.
 engine::GameObject* Popup(engine::Transform* parent, const std::string& name, const std::string& title,
                           engine::Vector2 size, const std::string& closeHandler, std::function<void()> close);

@@ -254,6 +254,8 @@ void OptionsManager::On_OptionsPanelKapat() {
 void OptionsManager::Open() {
     if (engine::GameObject* p = PanelOptions.get()) {
         UIGuncelle();
+        // Over whatever the host canvas built after the panel (the menu's tiles and popups).
+        gameObject().transform().SetAsLastSibling();
         p->SetActive(true);
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Renderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
@@ -71,6 +72,11 @@ GameObject* BuildOptionsPanel(Transform* canvas) {
     // under it is the full-screen backdrop, so a click beside the box does not reach the menu.
     GameObject* holder = engine::UI::CreateWidget("Options", canvas);
     engine::RectOf(*holder).Stretch();
+    // Its own layer: above whatever else the host scene draws (the menu's tiles, server panel and
+    // join-by-code canvas), below the loading screen.
+    auto* layer = holder->AddComponent<engine::Canvas>();
+    layer->overrideSorting(true);
+    layer->sortingOrder(20);
     auto* m = holder->AddComponent<OptionsManager>();
     g_built = m;
     GameObject* panel = engine::UI::CreateWidget("PanelOptions", &holder->transform());

@@ -317,3 +317,29 @@ TEST_F(MainMenuLookup, AFullRoomLeavesThePlayerInTheMenuWithTheText) {
 }
 
 }  // namespace
+
+namespace {
+// Every popup the menu opens takes the pointer over the whole screen: a press where a mode tile
+// sits reaches the popup, never the tile under it.
+TEST_F(MainMenu, TheOptionsPanelIsAboveEverythingTheMenuDraws) {
+    OpenMenu();
+    // The update notice is a popup of its own (shown by the update check, not by the menu).
+    if (GameObject* update = GameObject::Find("PanelUpdateKontrol")) update->SetActive(false);
+    // A mode tile of the menu's canvas, the server panel's and the join-by-code canvas's buttons.
+    for (const char* name : {"btnModeParkour", "btnProbeServers", "btnJoinByCode"}) {
+        GameObject* under = GameObject::Find(name);
+        ASSERT_NE(under, nullptr) << name;
+        Rect r = under->GetComponent<RectTransform>()->GetWorldRect();
+        const Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        ASSERT_EQ(UI::Raycast(centre).target, under) << name;
+        Click("OnOptionsClicked");
+        Frames(2);
+        UI::RaycastHit hit = UI::Raycast(centre);
+        ASSERT_NE(hit.graphic, nullptr) << name;
+        EXPECT_NE(hit.target, under) << name;
+        EXPECT_NE(UI::PathOf(*hit.graphic).find("PanelOptions"), std::string::npos) << UI::PathOf(*hit.graphic);
+        OpenMenu();
+        if (GameObject* update = GameObject::Find("PanelUpdateKontrol")) update->SetActive(false);
+    }
+}
+}  // namespace

@@ -133,3 +133,26 @@ TEST_F(SceneTest, JsonSceneBuildsObjectsAndReportsBadEntries) {
     EXPECT_TRUE(Log::Contains("unknown component type 'NoSuchThing'"));
     EXPECT_TRUE(Log::Contains("unknown field 'positon'"));
 }
+
+// Sibling order decides what is drawn and hit on top: "last" is last among the parent's children,
+// whatever the moved transform holds itself.
+TEST_F(SceneTest, SiblingOrderMovesAmongTheParentsChildren) {
+    auto* root = GameObject::Create("root");
+    std::vector<GameObject*> kids;
+    for (const char* n : {"a", "b", "c", "d"}) {
+        kids.push_back(GameObject::Create(n));
+        kids.back()->transform().SetParent(&root->transform());
+    }
+    GameObject::Create("a-child")->transform().SetParent(&kids[0]->transform());
+    auto order = [&] {
+        std::string s;
+        for (int i = 0; i < root->transform().childCount(); ++i) s += root->transform().GetChild(i)->gameObject().name;
+        return s;
+    };
+    kids[0]->transform().SetAsLastSibling();
+    EXPECT_EQ(order(), "bcda");
+    kids[3]->transform().SetAsFirstSibling();
+    EXPECT_EQ(order(), "dbca");
+    kids[1]->transform().SetSiblingIndex(2);
+    EXPECT_EQ(order(), "dcba");
+}

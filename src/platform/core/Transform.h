@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a GameObject, local to its parent. World values are derived.
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -62,7 +63,7 @@ public:
     bool IsChildOf(const Transform* other) const;
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
-    void SetAsLastSibling() { SetSiblingIndex(childCount()); }
+    void SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }  // clamped to the parent's count
     void SetAsFirstSibling() { SetSiblingIndex(0); }
 
     // Change stamps: physics uses them to notice a transform moved by hand.
