@@ -111,9 +111,11 @@ TEST_F(LanguageCoverage, EveryTextOfTheCodeBuiltScenesHasAnEntry) {
     EnterGame();
     Frames(5);
     Gather("game2", *doc, found);
-    for (const char* scene : {"kutu", "servers", "mainmenu"}) {
+    // "preinit" and "init" bring the persistent loading screen ("DontDestroys"); "init" is read
+    // before its sign-in (0.1 s) moves on to the menu.
+    for (const char* scene : {"preinit", "init", "kutu", "servers", "mainmenu"}) {
         ASSERT_NE(SceneManager::LoadSceneImmediate(scene), nullptr) << scene;
-        Frames(5);
+        Frames(std::string(scene) == "init" ? 2 : 5);
         Gather(scene, *doc, found);
     }
     auto skip = Untranslated();
