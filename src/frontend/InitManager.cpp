@@ -1,6 +1,7 @@
 #include "frontend/InitManager.h"
 
 #include "frontend/DontDestroys.h"
+#include "frontend/LanguageSystem.h"
 #include "online/NetworkMainMenu.h"
 #include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
@@ -25,6 +26,7 @@ std::string InitManager::NextLoadingText(const std::string& current) {
 void InitManager::Awake() { i = this; }
 
 void InitManager::Start() {
+    if (auto* t = txt_loading.get()) t->text(Tr("txtInitLoading", "loading"));
     if (Prefs::ConsoleMode()) {
         // The log panel is this build's in-game console.
         if (!DebugHook::i) {
@@ -48,15 +50,20 @@ void InitManager::SignIn() {
     engine::Services::SignIn().Authenticate([](bool ok) {
         if (ok) Log::Info("ProcessAuthentication: Social.localUser.id: " + engine::Services::SignIn().UserId());
         else Log::Info("ProcessAuthentication: Failed to authenticate");
-        ShowLoadingScreen("Loading menu, please wait.");
+        ShowLoadingScreen(Tr("txtLoadingMenu", "Loading menu, please wait."));
         engine::SceneManager::LoadSceneAsync(std::string(GameState::MainMenuSceneName));
     });
     Log::Info("-- GameCenterManager START");
 }
 
 engine::Routine InitManager::LoadingAnimation() {
+    // The cycle runs on the English text; the shown word is the player's language's.
+    std::string english = "loading";
     for (;;) {
-        if (auto* t = txt_loading.get()) t->text(NextLoadingText(t->text()));
+        english = NextLoadingText(english);
+        if (auto* t = txt_loading.get())
+            t->text(Tr("txtInitLoading", "loading") +
+                    std::string(english.size() - std::string_view("loading").size(), '.'));
         co_await engine::Seconds(kLoadingStep);
     }
 }

@@ -143,12 +143,14 @@ void LanguageSystem::Start() {
     // 2. The languages, in document order.
     activeLangs = xmlDoc ? xmlDoc->Codes() : std::vector<std::string>{};
     // 3. First start: only a language the document holds is stored.
+    bool firstStart = false;
     if (!CachedPrefs::HasKey("GameLang")) {
         std::string lang = DetectLang();
         for (size_t i = 0; i < activeLangs.size(); ++i)
             if (activeLangs[i] == lang) {
                 PrefUserLang(lang);
                 PrefUserLangId(static_cast<int>(i));
+                firstStart = true;
                 engine::Log::Info("LanguageSystem: first start in '" + lang + "' (device: '" + langdevice + "')");
                 break;
             }
@@ -156,6 +158,8 @@ void LanguageSystem::Start() {
     // 4. and 5.
     Collect(false);
     TranslateTexts();
+    // Labels code set earlier this frame read the language before it was stored.
+    if (firstStart) LanguageChanged().Invoke();
 }
 
 void LanguageSystem::LateUpdate() {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "frontend/LanguageSystem.h"
 #include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -176,7 +177,9 @@ void MainMenuInfoText::Start() {
 void MainMenuInfoText::ShowRandom() {
     auto* t = txt_info.get();
     if (!t || messages.empty()) return;
-    t->text(messages[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(messages.size())))]);
+    const auto k = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(messages.size())));
+    // The document names the tips by their place in the list: txtTip1, txtTip2, ...
+    t->text(Tr("txtTip" + std::to_string(k + 1), messages[k]));
 }
 
 void OpenGameStore::Start() {
@@ -229,7 +232,13 @@ void ModeOnlineSay::Start() {
 
 void ModeOnlineSay::Refresh() {
     int n = Count(rooms, except);
-    if (auto* t = label.get()) t->text(std::to_string(n) + " players");
+    if (auto* t = label.get()) {
+        // Refreshed every second, so a change of language shows at the next count.
+        std::string s = Tr("txtPlayersCount", "{0} players");
+        size_t at = s.find("{0}");
+        if (at != std::string::npos) s.replace(at, 3, std::to_string(n));
+        t->text(s);
+    }
     if (auto* b = box.get()) b->SetActive(n > 0);
 }
 

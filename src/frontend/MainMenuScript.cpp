@@ -6,6 +6,7 @@
 
 #include "economy/PanelBicakGoster.h"
 #include "economy/RankResimGosterici.h"
+#include "frontend/LanguageSystem.h"
 #include "frontend/LoadingManager.h"
 #include "frontend/MainMenuMusic.h"
 #include "frontend/MainMenuParts.h"
@@ -44,6 +45,25 @@ bool Shown(const engine::Handle<engine::GameObject>& h) {
 }
 void SetText(const engine::Handle<engine::Text>& h, const std::string& s) {
     if (auto* t = h.get()) t->text(s);
+}
+
+// The entry `key` with "{0}" replaced by `arg` (languages differ in where the name goes).
+std::string TrWith(std::string_view key, std::string_view english, const std::string& arg) {
+    std::string s = Tr(key, english);
+    size_t at = s.find("{0}");
+    if (at != std::string::npos) s.replace(at, 3, arg);
+    return s;
+}
+
+// The room lookup's messages come in English from src/online; shown in the player's language.
+std::string RoomLookupText(const std::string& english) {
+    static const std::string full = "All servers full for ", connecting = "Connecting to ";
+    if (english == "looking for best server please wait") return Tr("txtLookingForServer", english);
+    if (english.rfind(full, 0) == 0)
+        return TrWith("txtAllServersFull", "All servers full for {0}", english.substr(full.size()));
+    if (english.rfind(connecting, 0) == 0)
+        return TrWith("txtConnectingTo", "Connecting to {0}", english.substr(connecting.size()));
+    return english;
 }
 
 // A real number as the general format writes it: whole values without a fraction.
@@ -124,7 +144,7 @@ void MainMenuScript::Start() {
     StatYukle();
     rank = GameManagerHelpers::RankBelirle();
     rank_id = GameManagerHelpers::RankIndexBul(rank);
-    SetText(rankText, rank.empty() ? std::string("Unranked") : rank);
+    SetCodeTexts();
     Show(m_statsPanel, false);
     if (auto* r = m_imgRank.get()) r->RankResmiDegistir(rank_id);
     // 6.
@@ -139,9 +159,16 @@ void MainMenuScript::Start() {
     // 8.
     RefreshGiveaway();
     Show(btnFeedback, true);
+    languageListener_ = LanguageSystem::LanguageChanged().Add([this] { SetCodeTexts(); });
+}
+
+void MainMenuScript::SetCodeTexts() {
+    SetText(rankText, rank.empty() ? Tr("txtUnranked", "Unranked") : rank);
+    SetText(t_hints, b_hints ? Tr("txtOff", "Off") : Tr("txtOn", "On"));
 }
 
 void MainMenuScript::OnDestroy() {
+    LanguageSystem::LanguageChanged().Remove(languageListener_);
     if (i.get() == this) i = {};
 }
 
@@ -314,7 +341,7 @@ void MainMenuScript::loadKutuScene(const std::string& kutuTipi) {
 
 void MainMenuScript::LoadScene(const std::string& scene) {
     if (auto* l = LoadingManager::i.get()) {
-        l->Text("Loading, please wait.");
+        l->Text(Tr("txtLoadingWait", "Loading, please wait."));
         l->Goster();
     }
     engine::SceneManager::LoadScene(scene);
@@ -478,7 +505,7 @@ void MainMenuScript::loadGame() {
         InfoServer::ServerForGame(
             map,
             [self](const std::string& text) {
-                if (auto* m = self.get()) m->InfoGoster(text, 0, false);
+                if (auto* m = self.get()) m->InfoGoster(RoomLookupText(text), 0, false);
             },
             [self] {
                 if (auto* m = self.get()) Show(m->pnlLoading, true);
@@ -499,7 +526,7 @@ void MainMenuScript::butonlariGuncelleKaydet() {
     };
     tone(m_music, b_music);
     tone(m_fx, b_fx);
-    SetText(t_hints, b_hints ? "Off" : "On");
+    SetText(t_hints, b_hints ? Tr("txtOff", "Off") : Tr("txtOn", "On"));
     if (auto* im = m_hints.get()) im->color(b_hints ? kHintsOff : kHintsOn);
     CachedPrefs::SetString(PString::b_music, CachedPrefs::BoolText(b_music));
     CachedPrefs::SetString(PString::b_fx, CachedPrefs::BoolText(b_fx));
@@ -523,7 +550,7 @@ void MainMenuScript::RefreshGiveaway() {
     Log::Warning(std::string("RefreshGiveaway platform: ") + (android ? "Android" : "desktop"));
     auto offer = MainMenuParts::randomOffer ? MainMenuParts::randomOffer() : std::nullopt;
     if (offer) {
-        std::string text = "Install " + offer->app_name + " to Unlock";
+        std::string text = TrWith("txtInstallToUnlock", "Install {0} to Unlock", offer->app_name);
         SetText(txtOffer1, text);
         SetText(txtOffer2, text);
     }

@@ -141,6 +141,8 @@ public:
 private:
     void SelectThenLoad();
     void ToggleModsPanel(engine::GameObject* show);
+    void SetCodeTexts();  // the labels set here, again after a change of language
+    int languageListener_ = -1;
 };
 
 }  // namespace zelto

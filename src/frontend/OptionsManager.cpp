@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frontend/LanguageSystem.h"
 #include "frontend/LoadingManager.h"
 #include "persistence/CachedPrefs.h"
 #include "persistence/Prefs.h"
@@ -113,6 +114,8 @@ void OptionsManager::Awake() {
                             GrafikAyarla(c.arg.is_string() ? c.arg.get<std::string>() : std::string());
                         }),
                         this);
+    // The switch captions are set here, not by the translation pass.
+    languageListener_ = LanguageSystem::LanguageChanged().Add([this] { UIGuncelle(); });
 }
 
 void OptionsManager::Start() {
@@ -132,6 +135,7 @@ void OptionsManager::Start() {
 }
 
 void OptionsManager::OnDestroy() {
+    LanguageSystem::LanguageChanged().Remove(languageListener_);
     if (i.get() == this) i.reset();
 }
 
@@ -156,7 +160,7 @@ void OptionsManager::UIGuncelle() {
             PaintObject(t->gameObject(), t->gameObject().name == aa ? renkAktif : renkPasif);
     const bool shadows = Prefs::Golge();
     Paint(imgBtnShadow, shadows ? renkAktif : renkPasif);
-    Put(txtBtnShadow, shadows ? "Shadows On" : "Shadows Off");
+    Put(txtBtnShadow, shadows ? Tr("txtShadowsOn", "Shadows On") : Tr("txtShadowsOff", "Shadows Off"));
     const float sens = Prefs::Sensivity();
     Put(txtSensivity, F2(sens));
     if (engine::Slider* s = sldSensivitySlider.get()) s->SetValueWithoutNotify(sens);
@@ -171,7 +175,7 @@ void OptionsManager::UIGuncelle() {
     scheme(iControlAutowalk, ControlTypes::Autowalk);
     const bool on180 = Prefs::btn180Enabled();
     Paint(i180Btn, on180 ? renkAktif : renkPasif2);
-    Put(t180Btn, on180 ? "On" : "Off");
+    Put(t180Btn, on180 ? Tr("txtOn", "On") : Tr("txtOff", "Off"));
     Put(txtUserID, CachedPrefs::GetString(PString::userid, ""));
 }
 
@@ -179,7 +183,7 @@ void OptionsManager::GrafikAyarla(const std::string& grafik) {
     hedefgrafik = grafik;
     LoadingManager* lm = LoadingManager::i.get();
     if (lm) {
-        lm->Text("Graphics settings changing, please wait.");
+        lm->Text(Tr("txtGraphicsChanging", "Graphics settings changing, please wait."));
         lm->Goster();
     } else {
         Log::Info("OptionsManager: no loading screen");

@@ -79,6 +79,7 @@ public:
 
 private:
     void ApplyQuality();
+    int languageListener_ = -1;
 };
 
 }  // namespace zelto

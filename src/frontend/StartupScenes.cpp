@@ -4,6 +4,7 @@
 
 #include "frontend/DontDestroys.h"
 #include "frontend/InitManager.h"
+#include "frontend/LanguageSystem.h"
 #include "frontend/LoadingManager.h"
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/PreInitScene.h"
@@ -67,6 +68,13 @@ GameObject* MakeButton(const std::string& name, Transform* parent, Vector2 pos, 
     go->AddComponent<engine::Button>()->onClick.AddBinding(handler);
     engine::UI::CreateLabel(textName, &go->transform(), kCenter, {0, 0}, size, caption, 22);
     return go;
+}
+
+// The folders below this one pass their loading texts in English; shown in the player's language.
+void ShowLoadingScreenTranslated(const std::string& text) {
+    if (text == "Loading menu, please wait.") return ShowLoadingScreen(Tr("txtLoadingMenu", text));
+    if (text == "Loading, please wait.") return ShowLoadingScreen(Tr("txtLoadingWait", text));
+    ShowLoadingScreen(text);
 }
 
 void AddLoader(GameObject* parent) {
@@ -161,8 +169,8 @@ void RegisterStartupScenes() {
 void StartStartupChain() { engine::SceneManager::LoadSceneImmediate(std::string(PreInitSceneName)); }
 
 void LinkLoadingScreen() {
-    ButonManager::hooks().showLoading = ShowLoadingScreen;
-    OptionsIngameManager::hooks().showLoading = ShowLoadingScreen;
+    ButonManager::hooks().showLoading = ShowLoadingScreenTranslated;
+    OptionsIngameManager::hooks().showLoading = ShowLoadingScreenTranslated;
 }
 
 void OnAnySceneLoaded(std::string_view sceneName, bool online) {

@@ -19,6 +19,7 @@
 #include "frontend/LanguageDocument.h"
 #include "frontend/LanguagePicker.h"
 #include "frontend/LanguageSystem.h"
+#include "frontend/Managers.h"
 #include "frontend/OptionsIngameManager.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/Services.h"
@@ -111,9 +112,11 @@ TEST_F(LanguageCoverage, EveryTextOfTheCodeBuiltScenesHasAnEntry) {
     EnterGame();
     Frames(5);
     Gather("game2", *doc, found);
-    for (const char* scene : {"kutu", "servers", "mainmenu"}) {
+    // "preinit" and "init" bring the persistent loading screen ("DontDestroys"); "init" is read
+    // before its sign-in (0.1 s) moves on to the menu.
+    for (const char* scene : {"preinit", "init", "kutu", "servers", "mainmenu"}) {
         ASSERT_NE(SceneManager::LoadSceneImmediate(scene), nullptr) << scene;
-        Frames(5);
+        Frames(std::string(scene) == "init" ? 2 : 5);
         Gather(scene, *doc, found);
     }
     auto skip = Untranslated();
@@ -168,6 +171,61 @@ TEST_F(LanguageCoverage, LanguageSwitchedToTurkishShowsTurkishLabels) {
     EXPECT_EQ(text("ScoreboardCanvas/ScoreBoard/ScoreboardButtons/BtnTryAgain/Text"), "TEKRAR DENE");
     EXPECT_EQ(Preferences::Store().GetString("GameLang", ""), "tr");
     EXPECT_EQ(Preferences::Store().GetInt("GameLangId", -1), 1);
+    engine::Services::Reset();
+}
+
+// The text of the first text object named `name` (inactive ones too).
+std::string TextOf(const char* name) {
+    for (auto* go : GameObject::FindAll(true))
+        if (go->name == name)
+            if (auto* t = go->GetComponent<Text>()) return t->text();
+    return "<none>";
+}
+
+// A first start on a Turkish device straight into the menu: the labels the menu's code sets in
+// the same frame the language is first stored read Turkish too, and all of them follow a switch
+// back to English.
+TEST_F(LanguageCoverage, TheMenuFollowsTheDeviceLanguageAtFirstStartAndASwitchBack) {
+    zelto::InstallLanguageSystems();
+    engine::Services::InstallFakes().deviceLanguage->code = "tr";
+    ASSERT_FALSE(Preferences::Store().HasKey("GameLang"));
+    ASSERT_NE(SceneManager::LoadSceneImmediate("mainmenu"), nullptr);
+    Frames(3);
+    EXPECT_EQ(TextOf("txtNavPlay"), "OYNA");
+    EXPECT_EQ(TextOf("txtNavStats"), "İSTATİSTİKLER");
+    EXPECT_EQ(TextOf("txtHints"), "Açık");
+    EXPECT_EQ(TextOf("txtRankName"), "Rütbesiz");
+    EXPECT_EQ(TextOf("txt180Btn"), "Kapalı");
+    EXPECT_EQ(TextOf("txtShadows"), "Gölgeler Açık");
+    zelto::Managers::TranslateManager()->ChangeLang(0);
+    EXPECT_EQ(TextOf("txtNavPlay"), "PLAY");
+    EXPECT_EQ(TextOf("txtHints"), "On");
+    EXPECT_EQ(TextOf("txtRankName"), "Unranked");
+    EXPECT_EQ(TextOf("txt180Btn"), "Off");
+    EXPECT_EQ(TextOf("txtShadows"), "Shadows On");
+    engine::Services::Reset();
+}
+
+// "init" cycles its loading word in the player's language, with the English cycle's dots.
+TEST_F(LanguageCoverage, TheInitLoadingTextCyclesInTurkish) {
+    zelto::InstallLanguageSystems();
+    auto fakes = engine::Services::InstallFakes();
+    fakes.deviceLanguage->code = "tr";
+    fakes.signIn->holdResults = true;
+    ASSERT_NE(SceneManager::LoadSceneImmediate("preinit"), nullptr);  // stores the language
+    Frames(1);
+    ASSERT_NE(SceneManager::LoadSceneImmediate("init"), nullptr);
+    Frames(1);
+    EXPECT_EQ(TextOf("txt_loading"), "yükleniyor");
+    std::vector<std::string> seen{TextOf("txt_loading")};
+    for (int frame = 0; frame < 25; ++frame) {  // the sign-in at 0.1 s, then a step every 0.1 s
+        Frames(1);
+        if (TextOf("txt_loading") != seen.back()) seen.push_back(TextOf("txt_loading"));
+    }
+    ASSERT_GE(seen.size(), 5u);
+    seen.resize(5);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"yükleniyor", "yükleniyor.", "yükleniyor..", "yükleniyor...", "yükleniyor"}));
     engine::Services::Reset();
 }
 
