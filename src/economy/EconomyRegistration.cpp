@@ -2,6 +2,7 @@
 
 #include "economy/AvatarImages.h"
 #include "economy/AvatarSelectCanvas.h"
+#include "economy/DailyRewardsScreen.h"
 #include "economy/FlagsSelectCanvas.h"
 #include "economy/IdentityLinks.h"
 #include "economy/InventoryHelpers.h"
@@ -106,6 +107,7 @@ void RegisterEconomyTrace() {
         return Json(InventoryHelpers::ReadInventory(engine::Preferences::Store().GetString("inventory")));
     });
     engine::Runner::AddTracePrefix("kutu.", KutuField);
+    RegisterDailyRewardsTrace();
 }
 
 void ResetEconomyForTests() {
@@ -120,6 +122,7 @@ void ResetEconomyForTests() {
     PanelBicakGoster::i.reset();
     PanelBicakGoster::cacheFolder.clear();
     ResetIdentityHooksForTests();
+    ResetDailyRewardsForTests();
     if (!IdentityContent::Path.empty()) {
         IdentityContent::Path.clear();
         IdentityContent::Forget();

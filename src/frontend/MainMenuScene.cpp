@@ -1,5 +1,7 @@
 #include "frontend/MainMenuScene.h"
 
+#include "economy/DailyRewardsManager.h"
+#include "economy/DailyRewardsScreen.h"
 #include "economy/IdentityPanel.h"
 #include "economy/RankResimGosterici.h"
 #include "frontend/MainMenuFocus.h"
@@ -266,6 +268,16 @@ void BuildMainMenu(engine::Scene& scene) {
         ->raycastTarget(false);
     m->txtCoin = UI::CreateLabel("txtCoin", &coinBox->transform(), {0, 0.5f}, {76, 0}, {190, 56}, "0", 34,
                                  engine::TextAnchor::MiddleLeft, kGold);
+
+    // Daily rewards: its own canvas; the header entry opens it (it also opens by itself when due).
+    engine::Handle<DailyRewardsManager> daily(BuildDailyRewards({m->txtCoin.get()}));
+    Button(
+        &header->transform(), "btnDailyRewards", "txtDailyRewards", "DAILY REWARDS", {0.5f, 0.5f}, {90, 0}, {240, 64},
+        kAccent, "OnDailyRewardsClicked",
+        [daily] {
+            if (auto* d = daily.get()) d->Show();
+        },
+        22);
 
     // --- navigation column ---
     std::vector<std::pair<std::string, std::function<void()>>> navs;
