@@ -107,9 +107,9 @@ void BuildLuckyWheelScene(engine::Scene& scene) {
     ButtonParts close = MakeButton("BtnClose", root, {0, 1}, {90, -70}, {120, 100}, "X", {0.75f, 0.2f, 0.2f, 1});
 
     // --- The wheel ---------------------------------------------------------------------------------
-    GameObject* wheel = Widget("Wheel", root, {0.5f, 0.5f}, {-300, -40}, {840, 840});
+    GameObject* wheel = Widget("Wheel", root, {0.5f, 0.5f}, {-300, -50}, {900, 900});
     engine::Transform* wt = &wheel->transform();
-    Picture("Rim", wt, {0.5f, 0.5f}, {0, 0}, {820, 820}, "", {0.13f, 0.14f, 0.19f, 1})->raycastTarget(false);
+    Picture("Rim", wt, {0.5f, 0.5f}, {0, 0}, {900, 900}, "", {0.13f, 0.14f, 0.19f, 1})->raycastTarget(false);
     auto* anim = wheel->AddComponent<engine::Animator>();
     anim->controller(LuckyWheelController());
     auto* kontrol = wheel->AddComponent<LuckyWheelAnimasyonBittiKontrol>();
@@ -117,13 +117,14 @@ void BuildLuckyWheelScene(engine::Scene& scene) {
     resim->transform().localEulerAngles({0, 0, 15});
     auto* gorunum = wheel->AddComponent<LuckyWheelGorunum>();
     gorunum->animator = anim;
+    gorunum->yaricap = 365.0f;
     for (size_t s = 0; s < segments.size(); ++s) {
         auto [face, colour] = DilimYuzu(segments[s]);
         engine::Image* tile =
-            Picture("Dilim" + std::to_string(s), &resim->transform(), {0.5f, 0.5f}, {0, 0}, {170, 86}, "", colour);
+            Picture("Dilim" + std::to_string(s), &resim->transform(), {0.5f, 0.5f}, {0, 0}, {150, 72}, "", colour);
         tile->raycastTarget(false);
-        Label("txtDilim" + std::to_string(s), &tile->gameObject().transform(), {0.5f, 0.5f}, {0, 0}, {166, 80}, face,
-              30);
+        Label("txtDilim" + std::to_string(s), &tile->gameObject().transform(), {0.5f, 0.5f}, {0, 0}, {146, 68}, face,
+              28);
         gorunum->dilimler.emplace_back(tile->gameObject().GetComponent<engine::RectTransform>());
     }
     engine::Image* hub = Picture("Hub", wt, {0.5f, 0.5f}, {0, 0}, {300, 300}, "", {0.2f, 0.22f, 0.3f, 1});
@@ -132,7 +133,7 @@ void BuildLuckyWheelScene(engine::Scene& scene) {
                                  96, {1, 0.85f, 0.2f, 1});
     Label("txtCreditLabel", &hub->gameObject().transform(), {0.5f, 0.5f}, {0, -70}, {280, 50}, "WHEEL CREDIT", 30);
     // The pointer above the top tile.
-    Picture("Pointer", wt, {0.5f, 0.5f}, {0, 430}, {24, 90}, "", {1, 0.85f, 0.2f, 1})->raycastTarget(false);
+    Picture("Pointer", wt, {0.5f, 0.5f}, {0, 470}, {24, 80}, "", {1, 0.85f, 0.2f, 1})->raycastTarget(false);
 
     // --- Side panel --------------------------------------------------------------------------------
     GameObject* side = Widget("SidePanel", root, {0.5f, 0.5f}, {560, -40}, {700, 760});
