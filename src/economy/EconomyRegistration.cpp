@@ -10,6 +10,9 @@
 #include "economy/KutuAcManager.h"
 #include "economy/KutuBicakSahneManager.h"
 #include "economy/KutuScene.h"
+#include "economy/LuckyWheelManager.h"
+#include "economy/LuckyWheelScene.h"
+#include "economy/LuckyWheelSegments.h"
 #include "economy/PanelBicakGoster.h"
 #include "economy/RewardedAdsManagerKutu.h"
 #include "platform/core/GameObject.h"
@@ -87,6 +90,7 @@ void RegisterEconomy() {
     if (done) return;
     done = true;
     engine::SceneManager::Register(std::string(GameState::KutuSceneName), BuildKutuScene);
+    engine::SceneManager::Register(std::string(GameState::WheelSceneName), BuildLuckyWheelScene);
     // Content scenes may carry the catalogue; it is always the shipped one, so neither has fields.
     engine::ComponentRegistry::Register("ItemBilgi",
                                         [](engine::GameObject& go, engine::Fields&) -> engine::Component* {
@@ -108,6 +112,7 @@ void RegisterEconomyTrace() {
     });
     engine::Runner::AddTracePrefix("kutu.", KutuField);
     RegisterDailyRewardsTrace();
+    RegisterLuckyWheelTrace();
 }
 
 void ResetEconomyForTests() {
@@ -117,6 +122,8 @@ void ResetEconomyForTests() {
     KutuAcManager::BoostCaseTimerTarget = 3600;
     KutuBicakSahneManager::i.reset();
     RewardedAdsManagerKutu::i.reset();
+    LuckyWheelManager::i.reset();
+    LuckyWheelSegments::Forget();
     AvatarSelectCanvas::OnPlayerAvatarChanged.Clear();
     FlagsSelectCanvas::i.reset();
     PanelBicakGoster::i.reset();
