@@ -137,7 +137,9 @@ void DrawSaveNotice(int w, int h) {
 void InstallDesktopHooks(DesktopWindow& window, std::function<bool()> canLook,
                          std::function<Vector2()> lookPixelsPerCount) {
     UiDrawerInit();
-    DesktopWindow::SetOverlay([](int w, int h) {
+    DesktopWindow::SetOverlay([&window](int w, int h) {
+        // The house advertisement needs a free pointer for its close button.
+        if (VisibleAd() && window.input().pointerLocked()) window.input().pointerLocked(false);
         UiDraw(w, h);
         DrawAdOverlays(w, h);
         DrawSaveNotice(w, h);
