@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ads/AdsRegistration.h"
+#include "ads/ReklamInterstitial.h"
+#include "ads/WebOfferWall.h"
 #include "app/DevMenu.h"
 #include "app/StateBinding.h"
 #include "platform/core/GameObject.h"
@@ -25,6 +28,7 @@
 #include "economy/EconomyRegistration.h"
 #include "economy/IdentityLinks.h"
 #include "frontend/LanguageSystem.h"
+#include "frontend/MainMenuParts.h"
 #include "frontend/MainMenuScene.h"
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsIngamePanel.h"
@@ -68,6 +72,7 @@ bool LoadSettings(const std::string& dataDir, std::string& error) {
     // Settings of the platform services (sign-in, ads, sharing) beyond the deployment file.
     engine::Services::DeclareSettings();
     zelto::DeclareConfigSettings();
+    zelto::DeclareAdsSettings();
     engine::Settings::Declare("online", true,
                               "talk to the game service (configuration, server directory, menu connection, "
                               "online counts, update check); headless runs default to false");
@@ -203,10 +208,29 @@ void LinkRoomClient() {
     };
 }
 
+// The ad pacing takes the configuration's advertising set; the menu shows the offer wall's offer.
+void LinkAdvertising() {
+    zelto::LinkAds();
+    zelto::ReklamInterstitial::pickedInterstitial = [](bool ios) -> std::optional<std::string> {
+        const auto& set = zelto::WebReklamId::randomReklam;
+        if (!set) return std::nullopt;
+        return ios ? set->iosinters : set->andinters;
+    };
+    zelto::MainMenuParts::showInterstitial = [] {
+        if (auto* r = zelto::ReklamInterstitial::i.get()) r->ReklamiGoster();
+    };
+    zelto::MainMenuParts::randomOffer = []() -> std::optional<zelto::GiveawayOffer> {
+        const auto& o = zelto::WebOfferWall::randomOffer;
+        if (!o) return std::nullopt;
+        return zelto::GiveawayOffer{o->appname, o->fullurl, o->android_package};
+    };
+}
+
 void RegisterAll() {
     // The hooks between folders are filled on every call: a test's reset of the statics empties
     // them, and a run after it must find them as a new process does.
     LinkRoomClient();
+    LinkAdvertising();
     // Every scene's texts in the player's language, without each scene's builder knowing.
     zelto::InstallLanguageSystems();
     zelto::LinkLoadingScreen();
@@ -258,6 +282,8 @@ void RegisterAll() {
     };
     engine::SceneManager::sceneLoaded().Add([](engine::Scene& scene, engine::LoadSceneMode) {
         zelto::CreateAnalyticsAndTelemetry();
+        zelto::CreateAdsComponents(zelto::ConfigApi::Online());
+        zelto::OnAdsSceneLoaded(scene.name(), zelto::ConfigApi::Online());
         if (zelto::ConfigApi::Online()) zelto::StartConfigComponents();
         // The persistent scene (loading screen) with the first scene; a start outside the chain
         // signs in here, the chain's "init" does it otherwise.

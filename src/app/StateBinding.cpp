@@ -117,6 +117,10 @@ std::map<std::string, Binding>& Table() {
         m["ExtraCaseTime"] = IntB(G::ExtraCaseTime);
         m["reklam_sayac"] = IntB(G::reklam_sayac);
         m["reklam_beklendi"] = BoolB(G::reklam_beklendi);
+        m["ReklamWait"] = IntB(G::ReklamWait);
+        m["AdsMaxProb"] = IntB(G::AdsMaxProb);
+        m["AdShowSession"] = IntB(G::AdShowSession);
+        m["AdCallbackSession"] = IntB(G::AdCallbackSession);
         m["ServerURL"] = StrB(G::ServerURL, false);
         m["ServerName"] = StrB(G::ServerName, false);
         m["ServerRoom"] = IntB(G::ServerRoom);

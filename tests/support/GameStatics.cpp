@@ -34,6 +34,9 @@
 #include "online/SocketStatsManager.h"
 #include "online/RoomCodes.h"
 #endif
+#ifdef ZELTO_TEST_RESET_ADS
+#include "ads/AdsRegistration.h"
+#endif
 #ifdef ZELTO_TEST_RESET_SERVICES
 #include "services/ConfigRegistration.h"
 #include "services/ServiceTraffic.h"
@@ -77,6 +80,9 @@ void ResetGameStatics() {
 #ifdef ZELTO_TEST_RESET_ONLINE
     SocketStatsManager::ResetForTests();
     ResetRoomCodesForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_ADS
+    ResetAdsForTests();
 #endif
 #ifdef ZELTO_TEST_RESET_SERVICES
     ResetAnalyticsForTests();

@@ -2,10 +2,12 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/SaveNotice.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Services.h"
@@ -50,25 +52,72 @@ private:
     DesktopWindow& w_;
 };
 
-// The house advertisement of the desktop ads, over everything while it runs.
-void DrawAdOverlays(int w, int h) {
+// The close button of the house advertisement, top right, in top-down window pixels.
+struct CloseBox {
+    float x0, y0, x1, y1;
+};
+CloseBox AdCloseBox(int w, int h) {
+    float size = std::max(36.0f, h / 12.0f);
+    float margin = size / 3;
+    return {w - margin - size * 2.6f, margin, w - margin, margin + size};
+}
+
+DesktopAds* VisibleAd() {
     for (AdNetwork n : {AdNetwork::Mediation, AdNetwork::Second}) {
         auto* ads = dynamic_cast<DesktopAds*>(&Services::Ads(n));
-        if (!ads || !ads->overlay().visible) continue;
-        const auto& o = ads->overlay();
-        ImDrawList* dl = ImGui::GetForegroundDrawList();
-        dl->AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(w), static_cast<float>(h)), IM_COL32(15, 18, 30, 235));
-        char line[128];
-        std::snprintf(line, sizeof line, "%s  %d", o.kind == AdKind::Rewarded ? "Rewarded video" : "Advertisement",
-                      static_cast<int>(std::ceil(o.secondsLeft)));
-        ImFont* f = ImGui::GetFont();
-        float px = h / 14.0f;
-        ImVec2 sz = f->CalcTextSizeA(px, 1e9f, 0, line);
-        dl->AddText(f, px, ImVec2((w - sz.x) / 2, (h - sz.y) / 2), IM_COL32(255, 255, 255, 255), line);
-        const char* sub = "Zelto - play the next map";
-        ImVec2 s2 = f->CalcTextSizeA(px / 2, 1e9f, 0, sub);
-        dl->AddText(f, px / 2, ImVec2((w - s2.x) / 2, (h + sz.y) / 2 + px / 2), IM_COL32(200, 210, 255, 255), sub);
+        if (ads && ads->overlay().visible) return ads;
     }
+    return nullptr;
+}
+
+// The house advertisement of the desktop ads, over everything while it runs: its kind and the
+// seconds left in the middle, a close button at the top right.
+void DrawAdOverlays(int w, int h) {
+    DesktopAds* ads = VisibleAd();
+    if (!ads) return;
+    const auto& o = ads->overlay();
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(w), static_cast<float>(h)), IM_COL32(15, 18, 30, 235));
+    char line[128];
+    std::snprintf(line, sizeof line, "%s  %d", o.kind == AdKind::Rewarded ? "Rewarded video" : "Advertisement",
+                  static_cast<int>(std::ceil(o.secondsLeft)));
+    ImFont* f = ImGui::GetFont();
+    float px = h / 14.0f;
+    ImVec2 sz = f->CalcTextSizeA(px, 1e9f, 0, line);
+    dl->AddText(f, px, ImVec2((w - sz.x) / 2, (h - sz.y) / 2), IM_COL32(255, 255, 255, 255), line);
+    const char* sub = "Zelto - play the next map";
+    ImVec2 s2 = f->CalcTextSizeA(px / 2, 1e9f, 0, sub);
+    dl->AddText(f, px / 2, ImVec2((w - s2.x) / 2, (h + sz.y) / 2 + px / 2), IM_COL32(200, 210, 255, 255), sub);
+
+    CloseBox b = AdCloseBox(w, h);
+    ImVec2 m = ImGui::GetIO().MousePos;
+    bool hover = m.x >= b.x0 && m.x <= b.x1 && m.y >= b.y0 && m.y <= b.y1;
+    float r = (b.y1 - b.y0) / 2;
+    dl->AddRectFilled(ImVec2(b.x0, b.y0), ImVec2(b.x1, b.y1),
+                      hover ? IM_COL32(90, 100, 140, 255) : IM_COL32(55, 62, 90, 255), r);
+    dl->AddRect(ImVec2(b.x0, b.y0), ImVec2(b.x1, b.y1), IM_COL32(220, 225, 255, 255), r, 0, 2.0f);
+    // A drawn cross (no glyph needed) and the word.
+    float cx = b.x0 + r, cy = b.y0 + r, k = r * 0.42f;
+    ImU32 white = IM_COL32(255, 255, 255, 255);
+    dl->AddLine(ImVec2(cx - k, cy - k), ImVec2(cx + k, cy + k), white, 3.0f);
+    dl->AddLine(ImVec2(cx - k, cy + k), ImVec2(cx + k, cy - k), white, 3.0f);
+    float tpx = r * 0.95f;
+    ImVec2 ts = f->CalcTextSizeA(tpx, 1e9f, 0, "Close");
+    dl->AddText(f, tpx, ImVec2(b.x0 + 2 * r, cy - ts.y / 2), white, "Close");
+}
+
+// While the house advertisement is up it takes every click; one on its close button ends it.
+bool AdOverlayPointer(float x, float yUp, bool down, int h) {
+    DesktopAds* ads = VisibleAd();
+    if (!ads) return false;
+    int w = Screen::width();
+    CloseBox b = AdCloseBox(w, h);
+    float y = static_cast<float>(h - 1) - yUp;
+    if (down && x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1) {
+        Log::Info("ads: house advertisement closed by the player");
+        ads->Close();
+    }
+    return true;
 }
 
 // Progress that is not being saved, in a red strip along the top, over everything.
@@ -88,7 +137,9 @@ void DrawSaveNotice(int w, int h) {
 void InstallDesktopHooks(DesktopWindow& window, std::function<bool()> canLook,
                          std::function<Vector2()> lookPixelsPerCount) {
     UiDrawerInit();
-    DesktopWindow::SetOverlay([](int w, int h) {
+    DesktopWindow::SetOverlay([&window](int w, int h) {
+        // The house advertisement needs a free pointer for its close button.
+        if (VisibleAd() && window.input().pointerLocked()) window.input().pointerLocked(false);
         UiDraw(w, h);
         DrawAdOverlays(w, h);
         DrawSaveNotice(w, h);
@@ -97,7 +148,10 @@ void InstallDesktopHooks(DesktopWindow& window, std::function<bool()> canLook,
     if (auto audio = CreateSdlAudioBackend(err)) Audio::UseBackend(std::move(audio));
     else Log::Warning("no sound: " + err);
     ScreenCapture::UseGrabber(std::make_unique<GlGrabber>(window));
-    window.onPointer = [](float x, float y, bool) { return UI::IsPointerOverWidget({x, y}); };
+    window.onPointer = [](float x, float y, bool down) {
+        if (AdOverlayPointer(x, y, down, Screen::height())) return true;
+        return UI::IsPointerOverWidget({x, y});
+    };
     window.input().canLook = std::move(canLook);
     window.input().lookPixelsPerCount = std::move(lookPixelsPerCount);
     window.onWheel = [](float x, float y, float notches) {

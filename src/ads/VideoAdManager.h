@@ -1,0 +1,76 @@
+#pragma once
+// The house video ad: a document of the maker's games and, per publishing game, how often each is
+// advertised. This game's publisher entry picks one ad by weight; its title and store address go
+// into the video box and its video file is kept in the app's folder.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+class HttpRequest;
+}
+
+namespace zelto {
+
+struct VideoAd {
+    std::string id, title, android_url, ios_url, video_url;
+};
+struct VideoAdRate {
+    std::string gameid;
+    int rate = 0;
+    int rateTopLimit = 0;  // running sum of the rates up to and including this one
+};
+struct VideoAdPublisher {
+    std::string pubid;
+    bool active_ios = false, active_android = false;
+    std::vector<VideoAdRate> rates;
+};
+struct VideoAdDocument {
+    std::vector<VideoAd> ads;
+    std::vector<VideoAdPublisher> publishers;
+    // Nothing (and `why`) when the text is not such a document.
+    static std::optional<VideoAdDocument> Parse(const std::string& body, std::string& why);
+};
+
+class VideoAdManager : public engine::Component {
+public:
+    ZELTO_COMPONENT(VideoAdManager)
+
+    // Where the document is (setting "ads.videoDocument"); empty: no house video.
+    std::string documentUrl;
+    // This game as a publisher: general Android store, Huawei store, iOS.
+    std::string pubidAndroid = "zelto_android", pubidHuawei = "zelto_huawei", pubidIos = "zelto_ios";
+    std::string videoFolder;  // the app's persistent folder
+    engine::Handle<engine::GameObject> videoBox;
+    engine::Handle<engine::Text> txtTitle;
+
+    static inline std::optional<VideoAdDocument> loaded;  // kept for the process
+
+    std::optional<VideoAd> shown;  // the ad in the box
+    std::string storeUrl;
+    std::string videoPath;
+
+    void Start() override;
+    void PlayRandomAd();
+    void On_VideoAdClicked();
+
+    std::string PublisherId() const;
+    // Fills each rate's rateTopLimit and returns the entry chosen by r in [0, total): the first
+    // with r < its limit. Nothing when the rates sum to 0.
+    static std::optional<VideoAdRate> Pick(std::vector<VideoAdRate>& rates, int r);
+    static int Total(const std::vector<VideoAdRate>& rates);
+    // The last path segment of a video address.
+    static std::string FileName(const std::string& url);
+
+private:
+    void Fetch();
+    void ShowVideo();
+    std::shared_ptr<engine::HttpRequest> pending_;
+};
+
+}  // namespace zelto
