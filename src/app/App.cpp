@@ -6,6 +6,7 @@
 
 #include "app/DevMenu.h"
 #include "app/StateBinding.h"
+#include "economy/BoosterPanel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Renderer.h"
@@ -118,6 +119,7 @@ void RegisterScenes() {
         zelto::BuildOptionsIngamePanel();
         zelto::BuildRoomCodeBox();  // the room's invitation code, asked every minute
         zelto::BuildShareImageCanvas();
+        zelto::BuildBoosterHud();  // "SCORE 3x" while the run is boosted
     });
     zelto::RegisterStartupScenes();  // "preinit" (privacy notice), "init" (sign-in), "DontDestroys"
     zelto::RegisterOnlineScenes();  // "servers": the server-probe screen

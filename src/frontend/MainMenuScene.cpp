@@ -1,5 +1,7 @@
 #include "frontend/MainMenuScene.h"
 
+#include "economy/BoosterOffer.h"
+#include "economy/BoosterPanel.h"
 #include "economy/IdentityPanel.h"
 #include "economy/RankResimGosterici.h"
 #include "frontend/MainMenuFocus.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UI.h"
 #include "services/UpdateControlManager.h"
+#include "services/WebReklamId.h"
 #include "shared/EnumNames.h"
 #include "shared/GameState.h"
 #include "shared/HaritaBilgi.h"
@@ -327,6 +330,27 @@ void BuildMainMenu(engine::Scene& scene) {
             ++k;
         }
     }
+    // Score booster: its pop-up (the video's end closes it), the booster cases under the case
+    // buttons, the header's badge while a boost runs.
+    engine::GameObject* boosterPop = Popup(root, "pnlBoosterPop", "SCORE BOOSTER", {760, 420}, "OnBoosterClose", {});
+    boosterPop->tag = "menupop";
+    engine::Handle<engine::GameObject> boosterH(boosterPop);
+    boosterPop->transform()
+        .Find("pnlBoosterPopBar")
+        ->Find("btnpnlBoosterPopClose")
+        ->gameObject()
+        .GetComponent<engine::Button>()
+        ->AddListener([boosterH] {
+            if (auto* g = boosterH.get()) g->SetActive(false);
+        });
+    engine::GameObject* boosterNav = navButton("Booster", "SCORE BOOSTER", "OnBoosterClicked", [mh, boosterH] {
+        if (auto* s = mh.get()) s->MenuPopGoster(boosterH.get());
+    });
+    BoosterMenuParts booster = BuildBoosterMenu(boosterPop, &casesPop->transform(), &header->transform());
+    booster.offer->menuEntry = boosterNav;
+    WebReklamId::Links().startBoosterOffer = [] {
+        if (auto* o = RewardedAdsManager::i.get()) o->BoosterBaslat();
+    };
     engine::Handle<engine::GameObject> identity(BuildIdentityPanel(nullptr).panel);
     navButton("Identity", "AVATAR & FLAG", "OnIdentityClicked", [identity] {
         if (auto* p = identity.get()) p->SetActive(true);
@@ -732,6 +756,7 @@ void BuildMainMenu(engine::Scene& scene) {
         mods,           glow,           casual.panel,   surf.panel, parkour.panel, parkourSurf.panel,
         deathrun.panel, infinite.panel, speedrun.panel, quit,       casesPop,      stats,
         ranks};
+    m->PanellerGizlenecek.push_back(boosterPop);
 
     // --- parts of other folders, placed into the layout ---
     BuildMenuOnline();
