@@ -155,7 +155,10 @@ void RewardedAdsManager::OnShowAdClicked() {
 
 void RewardedAdsManager::RewardedComplete(bool complete) {
     engine::Log::Info(std::string("booster RewardedComplete: ") + (complete ? "true" : "false"));
-    Show(popBooster, false);
+    if (popBooster && popBooster->activeSelf()) {
+        Show(popBooster, false);
+        if (popupClosed) popupClosed();
+    }
     if (complete) StoreStamp(CurrentTime());
     Invoke([this] { booster_kontrol(); }, 0.1f, "booster_kontrol_once");
 }

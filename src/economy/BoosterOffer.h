@@ -2,6 +2,7 @@
 // The score booster of the main menu: a rewarded video multiplies the points of the runs started
 // in the next GameState::BoostTime seconds (wall clock) by GameState::BoostFactor. The check runs
 // every second and sets GameState::ActiveBoost, which the session's score reward reads.
+#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -21,6 +22,7 @@ public:
     engine::Handle<engine::GameObject> pnlBooster;  // the offer's container
     engine::Handle<engine::GameObject> popBooster;  // the pop-up window, closed by the video's end
     engine::Handle<engine::GameObject> menuEntry;   // the menu's way to the pop-up, shown with the offer
+    std::function<void()> popupClosed;              // the menu puts back what the pop-up covered
     engine::Handle<engine::Text> txtFactor;         // "3x"
     engine::Handle<engine::Text> txtDuration;       // "10:00"
     engine::Handle<engine::Text> txtRemaining;      // "09:59" while a boost runs

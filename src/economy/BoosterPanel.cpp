@@ -109,7 +109,7 @@ BoosterMenuParts BuildBoosterMenu(engine::GameObject* popup, engine::Transform* 
         parts.cases = cases;
     }
 
-    if (badgeParent) Badge(badgeParent, "BoosterBadge", {1, 0.5f}, {-500, 0}, false);
+    if (badgeParent) Badge(badgeParent, "BoosterBadge", {0.5f, 0.5f}, {140, 0}, false);
     return parts;
 }
 

@@ -340,14 +340,23 @@ void BuildMainMenu(engine::Scene& scene) {
         ->Find("btnpnlBoosterPopClose")
         ->gameObject()
         .GetComponent<engine::Button>()
-        ->AddListener([boosterH] {
+        ->AddListener([boosterH, mh] {
             if (auto* g = boosterH.get()) g->SetActive(false);
+            if (auto* s = mh.get())
+                if (auto* g = s->pnlMods.get()) g->SetActive(true);
         });
     engine::GameObject* boosterNav = navButton("Booster", "SCORE BOOSTER", "OnBoosterClicked", [mh, boosterH] {
-        if (auto* s = mh.get()) s->MenuPopGoster(boosterH.get());
+        if (auto* s = mh.get()) {
+            if (auto* g = s->pnlMods.get()) g->SetActive(false);  // the mode tiles would cover it
+            s->MenuPopGoster(boosterH.get());
+        }
     });
     BoosterMenuParts booster = BuildBoosterMenu(boosterPop, &casesPop->transform(), &header->transform());
     booster.offer->menuEntry = boosterNav;
+    booster.offer->popupClosed = [mh] {
+        if (auto* s = mh.get())
+            if (auto* g = s->pnlMods.get()) g->SetActive(true);
+    };
     WebReklamId::Links().startBoosterOffer = [] {
         if (auto* o = RewardedAdsManager::i.get()) o->BoosterBaslat();
     };

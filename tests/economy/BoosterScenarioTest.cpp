@@ -73,18 +73,19 @@ Played Play(const Json& scenario, std::function<void(double)> tick = {}) {
     return p;
 }
 
-// Menu: open the booster pop-up, watch the video (1 s), then Parkour > Highline and the bot.
+// Menu: open the booster pop-up, watch the video (1 s; the pop-up closes on the mode tiles),
+// Parkour > Highline and the bot.
 Json BoostedRun(bool videoCompletes) {
     return Json{
         {"scene", "mainmenu"},
         {"prefs", {{"ControlType", 4}, {"opt_sens", 1.0}, {"privacy2", "True"}}},
         {"state", {{"BoostEnabled", true}}},
         {"settings", {{"ads.countdown", 1}, {"ads.rewardedCompletes", videoCompletes}}},
-        {"seconds", 50},
+        {"seconds", 52},
         {"actions",
          Json::array({Json{{"t", 1.0}, {"click", "OnBoosterClicked"}}, Json{{"t", 1.5}, {"click", "OnShowAdClicked"}},
-                      Json{{"t", 4.0}, {"click", "btnModeParkour"}},
-                      Json{{"t", 4.1}, {"click", "map Parkour-Highline"}}, Json{{"t", 8.0}, {"bot", "finish"}}})},
+                      Json{{"t", 5.6}, {"click", "btnModeParkour"}},
+                      Json{{"t", 5.8}, {"click", "map Parkour-Highline"}}, Json{{"t", 9.5}, {"bot", "finish"}}})},
         {"trace",
          {{"every", 30},
           {"fields",
