@@ -9,6 +9,7 @@
 #include "ads/WebOfferWall.h"
 #include "app/DevMenu.h"
 #include "app/StateBinding.h"
+#include "economy/BoosterPanel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Renderer.h"
@@ -123,6 +124,7 @@ void RegisterScenes() {
         zelto::BuildOptionsIngamePanel();
         zelto::BuildRoomCodeBox();  // the room's invitation code, asked every minute
         zelto::BuildShareImageCanvas();
+        zelto::BuildBoosterHud();  // "SCORE 3x" while the run is boosted
     });
     zelto::RegisterStartupScenes();  // "preinit" (privacy notice), "init" (sign-in), "DontDestroys"
     zelto::RegisterOnlineScenes();  // "servers": the server-probe screen

@@ -3,6 +3,8 @@
 #include "economy/AvatarImages.h"
 #include "economy/AvatarSelectCanvas.h"
 #include "economy/DailyRewardsScreen.h"
+#include "economy/BoosterCases.h"
+#include "economy/BoosterOffer.h"
 #include "economy/FlagsSelectCanvas.h"
 #include "economy/IdentityLinks.h"
 #include "economy/InventoryHelpers.h"
@@ -83,6 +85,39 @@ std::optional<Json> KutuField(const std::string& rest) {
     return Json(nullptr);
 }
 
+// The score booster and the booster cases as the menu shows them.
+std::optional<Json> BoosterField(const std::string& rest) {
+    if (rest == "active") return Json(GameState::ActiveBoost);
+    if (rest == "left") return Json(RewardedAdsManager::KalanSure());
+    if (rest == "hud") {
+        auto* t = engine::GameObject::Find("txtBoosterHudBadge");
+        return t && t->activeInHierarchy() ? Json(t->GetComponent<engine::Text>()->text()) : Json(nullptr);
+    }
+    if (rest == "badge") {
+        auto* t = engine::GameObject::Find("txtBoosterBadge");
+        return t && t->activeInHierarchy() ? Json(t->GetComponent<engine::Text>()->text()) : Json(nullptr);
+    }
+    if (rest == "cases") {
+        BoostCaseManager* c = BoostCaseManager::i.get();
+        if (!c) return Json(nullptr);
+        auto* bar = c->progress.get();
+        return Json{{"count", c->txtCount ? c->txtCount->text() : ""},
+                    {"bar", bar ? bar->transform().localScale().x : 0.0f},
+                    {"timer", c->timer}};
+    }
+    RewardedAdsManager* m = RewardedAdsManager::i.get();
+    if (!m) return Json(nullptr);
+    auto shown = [](auto& h) { return h && h->gameObject().activeInHierarchy(); };
+    auto text = [&](engine::Handle<engine::Text>& t) { return shown(t) ? Json(t->text()) : Json(nullptr); };
+    if (rest == "button") return Json(shown(m->btnBooster));
+    if (rest == "offer") return Json(m->pnlBooster && m->pnlBooster->activeInHierarchy());
+    if (rest == "popup") return Json(m->popBooster && m->popBooster->activeInHierarchy());
+    if (rest == "factor") return text(m->txtFactor);
+    if (rest == "duration") return text(m->txtDuration);
+    if (rest == "remaining") return text(m->txtRemaining);
+    return Json(nullptr);
+}
+
 }  // namespace
 
 void RegisterEconomy() {
@@ -113,13 +148,15 @@ void RegisterEconomyTrace() {
     engine::Runner::AddTracePrefix("kutu.", KutuField);
     RegisterDailyRewardsTrace();
     RegisterLuckyWheelTrace();
+    engine::Runner::AddTracePrefix("booster.", BoosterField);
 }
 
 void ResetEconomyForTests() {
     InventoryHelpers::ItemBilgi.reset();
     InventoryHelpers::debug = false;
     KutuAcManager::i.reset();
-    KutuAcManager::BoostCaseTimerTarget = 3600;
+    BoostCaseManager::ResetForTests();
+    RewardedAdsManager::i.reset();
     KutuBicakSahneManager::i.reset();
     RewardedAdsManagerKutu::i.reset();
     LuckyWheelManager::i.reset();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 
+#include "economy/BoosterCases.h"
 #include "economy/InventoryHelpers.h"
 #include "economy/KutuBicakSahneManager.h"
 #include "economy/RewardedAdsManagerKutu.h"
@@ -13,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/services/Services.h"
 #include "shared/GameState.h"
 
@@ -54,10 +57,11 @@ std::string KutuAcManager::HeaderText(KutuCesidi cesit) {
 }
 
 std::string KutuAcManager::BoosterText() {
-    int count = Prefs::BoostCaseCount();
+    int count = BoostCaseManager::StoredCount();
     if (count <= 0) {
         std::string t = "PLAY {0} TO GET BOOSTER CASE";
-        return t.replace(t.find("{0}"), 3, RenderTime(BoostCaseTimerTarget - Prefs::BoostCaseTimer()));
+        return t.replace(t.find("{0}"), 3,
+                         RenderTime(BoostCaseManager::BoostCaseTimerTarget - BoostCaseManager::StoredTimer()));
     }
     return std::to_string(count) + "x BOOSTER CASE";
 }
@@ -130,7 +134,7 @@ void KutuAcManager::BtnKutuAcYenile() {
     };
     if (cekilis.cesit == KutuCesidi::Booster) {
         if (auto* t = txtBtnKutuAc.get()) t->text(BoosterText());
-        paint(Prefs::BoostCaseCount() > 0);
+        paint(BoostCaseManager::StoredCount() > 0);
         return;
     }
     // The price shows in both states (the currency icon stands beside it).
@@ -144,12 +148,15 @@ void KutuAcManager::KutuAc() {
         engine::Log::Error("KutuAc: the case screen has no catalogue");
         return;
     }
+    // A booster case and its prize are one store transaction: both are kept or neither.
+    std::optional<engine::PreferenceTransaction> boosterTx;
     if (cekilis.cesit == KutuCesidi::Booster) {
-        int count = Prefs::BoostCaseCount();
+        int count = BoostCaseManager::StoredCount();
         if (count <= 0) {
             engine::Log::Info("BoostCaseCount control gecemedi");
             return;
         }
+        boosterTx.emplace();
         Prefs::BoostCaseCount(count - 1);
     } else {
         int free = Prefs::ExtraCase();
@@ -191,6 +198,7 @@ void KutuAcManager::KutuAc() {
         default:
             break;
     }
+    if (boosterTx && !boosterTx->Commit()) engine::Log::Error("booster case not stored: " + boosterTx->error());
     ++say_kutu;
 }
 

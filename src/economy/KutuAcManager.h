@@ -28,8 +28,6 @@ public:
     ZELTO_COMPONENT(KutuAcManager)
     static inline engine::Handle<KutuAcManager> i;
 
-    // Play seconds per booster case; the booster part owns the real value.
-    static inline int BoostCaseTimerTarget = 3600;
     static inline const engine::Color ActiveColor{0.0f, 0.68235296f, 0.18431373f, 1.0f};
     static inline const engine::Color PassiveColor{0.5f, 0.5f, 0.5f, 1.0f};
 

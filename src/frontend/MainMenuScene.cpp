@@ -2,6 +2,8 @@
 
 #include "economy/DailyRewardsManager.h"
 #include "economy/DailyRewardsScreen.h"
+#include "economy/BoosterOffer.h"
+#include "economy/BoosterPanel.h"
 #include "economy/IdentityPanel.h"
 #include "economy/RankResimGosterici.h"
 #include "frontend/MainMenuFocus.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UI.h"
 #include "services/UpdateControlManager.h"
+#include "services/WebReklamId.h"
 #include "shared/EnumNames.h"
 #include "shared/GameState.h"
 #include "shared/HaritaBilgi.h"
@@ -339,6 +342,36 @@ void BuildMainMenu(engine::Scene& scene) {
             ++k;
         }
     }
+    // Score booster: its pop-up (the video's end closes it), the booster cases under the case
+    // buttons, the header's badge while a boost runs.
+    engine::GameObject* boosterPop = Popup(root, "pnlBoosterPop", "SCORE BOOSTER", {760, 420}, "OnBoosterClose", {});
+    boosterPop->tag = "menupop";
+    engine::Handle<engine::GameObject> boosterH(boosterPop);
+    boosterPop->transform()
+        .Find("pnlBoosterPopBar")
+        ->Find("btnpnlBoosterPopClose")
+        ->gameObject()
+        .GetComponent<engine::Button>()
+        ->AddListener([boosterH, mh] {
+            if (auto* g = boosterH.get()) g->SetActive(false);
+            if (auto* s = mh.get())
+                if (auto* g = s->pnlMods.get()) g->SetActive(true);
+        });
+    engine::GameObject* boosterNav = navButton("Booster", "SCORE BOOSTER", "OnBoosterClicked", [mh, boosterH] {
+        if (auto* s = mh.get()) {
+            if (auto* g = s->pnlMods.get()) g->SetActive(false);  // the mode tiles would cover it
+            s->MenuPopGoster(boosterH.get());
+        }
+    });
+    BoosterMenuParts booster = BuildBoosterMenu(boosterPop, &casesPop->transform(), &header->transform());
+    booster.offer->menuEntry = boosterNav;
+    booster.offer->popupClosed = [mh] {
+        if (auto* s = mh.get())
+            if (auto* g = s->pnlMods.get()) g->SetActive(true);
+    };
+    WebReklamId::Links().startBoosterOffer = [] {
+        if (auto* o = RewardedAdsManager::i.get()) o->BoosterBaslat();
+    };
     engine::Handle<engine::GameObject> identity(BuildIdentityPanel(nullptr).panel);
     navButton("Identity", "AVATAR & FLAG", "OnIdentityClicked", [identity] {
         if (auto* p = identity.get()) p->SetActive(true);
@@ -744,6 +777,7 @@ void BuildMainMenu(engine::Scene& scene) {
         mods,           glow,           casual.panel,   surf.panel, parkour.panel, parkourSurf.panel,
         deathrun.panel, infinite.panel, speedrun.panel, quit,       casesPop,      stats,
         ranks};
+    m->PanellerGizlenecek.push_back(boosterPop);
 
     // --- parts of other folders, placed into the layout ---
     BuildMenuOnline();
