@@ -22,6 +22,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
+#include "economy/QuestManager.h"
 #include "economy/EconomyRegistration.h"
 #include "economy/IdentityLinks.h"
 #include "frontend/LanguageSystem.h"
@@ -207,6 +208,7 @@ void RegisterAll() {
     // The hooks between folders are filled on every call: a test's reset of the statics empties
     // them, and a run after it must find them as a new process does.
     LinkRoomClient();
+    zelto::QuestManager::Link();
     // Every scene's texts in the player's language, without each scene's builder knowing.
     zelto::InstallLanguageSystems();
     zelto::LinkLoadingScreen();
