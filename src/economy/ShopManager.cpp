@@ -108,12 +108,14 @@ void ShopManager::ShopHazirla() {
         cell->manager = this;
         cell->Ayarla(*h, coin);
         engine::Handle<ShopItem> hc(cell);
-        if (auto* b = cell->btnSatinAl.Get(*cell))
+        if (auto* b = cell->btnSatinAl.Get(*cell)) {
+            b->gameObject().name = "BtnSatinAl" + std::to_string(id);  // one name per item for clicks
             b->AddListener(
                 [hc] {
                     if (auto* c = hc.get()) c->On_SatinalTiklandi();
                 },
                 "On_SatinalTiklandi");
+        }
         itemler.emplace_back(cell);
     }
 }
