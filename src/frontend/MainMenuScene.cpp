@@ -798,6 +798,9 @@ void BuildMainMenu(engine::Scene& scene) {
     place("txtPing", {1, 0}, {1, 0}, {-24, 42}, {300, 30});
     place("MenuInfoBox", {0.5f, 0}, {0.5f, 0}, {(kLeft - 40) / 2, 234});
 
+    // The economy panels draw over the menu, the purchase notice over the shop.
+    for (const char* name : {"ShopPanel", "InventoryPanel", "QuestPanel", "pnlBuyComplete", "pnlLoading"})
+        if (auto* t = root->Find(name)) t->SetSiblingIndex(1 << 30);  // clamped: the last one
     // The in-game options' music switch refreshes the menu music too.
     OptionsIngameManager::hooks().refreshMenuMusic = [] { MainMenuMusic::RefreshAll(); };
     // Keyboard and controller: arrows move the focus, Enter confirms.
