@@ -109,7 +109,6 @@ void ShopManager::ShopHazirla() {
         cell->Ayarla(*h, coin);
         engine::Handle<ShopItem> hc(cell);
         if (auto* b = cell->btnSatinAl.Get(*cell)) {
-            b->gameObject().name = "BtnSatinAl" + std::to_string(id);  // one name per item for clicks
             b->AddListener(
                 [hc] {
                     if (auto* c = hc.get()) c->On_SatinalTiklandi();

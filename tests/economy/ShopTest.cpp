@@ -144,7 +144,7 @@ TEST_F(ShopScenarioTest, BuysAKnifeOnceTheBalanceIsEnough) {
     // The dearest knife on sale: refused with its price minus one, bought with exactly its price.
     int id = ShopManager::SatistakiItemler(k).front();
     int price = *k.Fiyat(id);
-    std::string buy = "BtnSatinAl" + std::to_string(id);
+    std::string buy = "Shop" + std::to_string(id) + "/BtnSatinAl";
     engine::Json sc = {
         {"scene", "shoptest"},
         {"prefs", {{"coin", price - 1}}},
