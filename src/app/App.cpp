@@ -26,6 +26,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
+#include "economy/QuestManager.h"
 #include "economy/EconomyRegistration.h"
 #include "economy/IdentityLinks.h"
 #include "frontend/LanguageSystem.h"
@@ -233,6 +234,7 @@ void RegisterAll() {
     // them, and a run after it must find them as a new process does.
     LinkRoomClient();
     LinkAdvertising();
+    zelto::QuestManager::Link();
     // Every scene's texts in the player's language, without each scene's builder knowing.
     zelto::InstallLanguageSystems();
     zelto::LinkLoadingScreen();

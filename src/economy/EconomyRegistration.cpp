@@ -16,7 +16,10 @@
 #include "economy/LuckyWheelScene.h"
 #include "economy/LuckyWheelSegments.h"
 #include "economy/PanelBicakGoster.h"
+#include "economy/QuestDay.h"
+#include "economy/QuestManager.h"
 #include "economy/RewardedAdsManagerKutu.h"
+#include "economy/ShopManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/SceneManager.h"
@@ -118,6 +121,44 @@ std::optional<Json> BoosterField(const std::string& rest) {
     return Json(nullptr);
 }
 
+// shop.*: the live shop panel (null fields when none).
+std::optional<Json> ShopField(const std::string& rest) {
+    ShopManager* m = nullptr;
+    for (auto* s : engine::GameObject::FindObjectsOfType<ShopManager>()) m = s;
+    if (!m) return Json(nullptr);
+    if (rest == "open") return Json(m->shopPanel && m->shopPanel->activeInHierarchy());
+    if (rest == "message") return Json(m->sonMesaj);
+    if (rest == "coin") return m->txtCoin ? Json(m->txtCoin->text()) : Json(nullptr);
+    if (rest == "cells") {
+        Json a = Json::array();
+        for (auto& h : m->itemler)
+            if (auto* c = h.get()) a.push_back(Json{{"id", c->bicakIdx}, {"price", c->Fiyat()}, {"grey", c->Gri()}});
+        return a;
+    }
+    return Json(nullptr);
+}
+
+// quest.*: the quest day and the live panel's rows.
+std::optional<Json> QuestField(const std::string& rest) {
+    if (rest == "day") return Json(QuestManager::DateString());
+    QuestManager* m = QuestManager::i.get();
+    if (rest == "open") return Json(m && m->panel && m->panel->activeInHierarchy());
+    if (rest == "rows") {
+        if (!m) return Json(nullptr);
+        Json a = Json::array();
+        for (auto& q : m->questDatas) {
+            QuestPanel* p = q.pnlQuest.get();
+            a.push_back(Json{{"name", q.tanim.QuestName},
+                             {"status", p && p->txtStatus ? Json(p->txtStatus->text()) : Json(nullptr)},
+                             {"done", p && p->completed && p->completed->activeSelf()},
+                             {"curr", q.curr},
+                             {"prev", q.prev}});
+        }
+        return a;
+    }
+    return Json(nullptr);
+}
+
 }  // namespace
 
 void RegisterEconomy() {
@@ -149,6 +190,8 @@ void RegisterEconomyTrace() {
     RegisterDailyRewardsTrace();
     RegisterLuckyWheelTrace();
     engine::Runner::AddTracePrefix("booster.", BoosterField);
+    engine::Runner::AddTracePrefix("shop.", ShopField);
+    engine::Runner::AddTracePrefix("quest.", QuestField);
 }
 
 void ResetEconomyForTests() {
@@ -167,6 +210,17 @@ void ResetEconomyForTests() {
     PanelBicakGoster::cacheFolder.clear();
     ResetIdentityHooksForTests();
     ResetDailyRewardsForTests();
+    ShopManager::satinAlindi = nullptr;
+    ShopManager::teklifYenile = nullptr;
+    ShopManager::cevir = nullptr;
+    QuestManager::i.reset();
+    QuestManager::BoostCaseUpdate = nullptr;
+    QuestManager::bakiyeGoster = nullptr;
+    if (!QuestManager::Path.empty()) {
+        QuestManager::Path.clear();
+        QuestManager::Forget();
+    }
+    QuestDay::ResetForTests();
     if (!IdentityContent::Path.empty()) {
         IdentityContent::Path.clear();
         IdentityContent::Forget();

@@ -1,11 +1,17 @@
 #include "frontend/MainMenuScene.h"
 
+#include "economy/BoosterCases.h"
 #include "economy/DailyRewardsManager.h"
 #include "economy/DailyRewardsScreen.h"
 #include "economy/BoosterOffer.h"
 #include "economy/BoosterPanel.h"
 #include "economy/IdentityPanel.h"
+#include "economy/QuestManager.h"
+#include "economy/QuestScreen.h"
 #include "economy/RankResimGosterici.h"
+#include "economy/ShopManager.h"
+#include "economy/ShopPanel.h"
+#include "frontend/LanguageSystem.h"
 #include "frontend/MainMenuFocus.h"
 #include "frontend/MainMenuMusic.h"
 #include "frontend/MainMenuParts.h"
@@ -369,9 +375,21 @@ void BuildMainMenu(engine::Scene& scene) {
         if (auto* s = mh.get())
             if (auto* g = s->pnlMods.get()) g->SetActive(true);
     };
+    // The booster cases' menu clock ticks with the quest refresh; a daily claim redraws their count.
+    QuestManager::BoostCaseUpdate = [] {
+        if (auto* b = BoostCaseManager::i.get()) b->BoostCaseUpdate();
+    };
+    DailyRewardsManager::BoostCaseGuiUpdate = [] {
+        if (auto* b = BoostCaseManager::i.get()) b->BoostCaseGuiUpdate();
+    };
     WebReklamId::Links().startBoosterOffer = [] {
         if (auto* o = RewardedAdsManager::i.get()) o->BoosterBaslat();
     };
+    // The shop and its inventory panel (one object), bought items announced by the menu's panel.
+    engine::Handle<ShopManager> shopH(BuildShopPanel(root));
+    navButton("Shop", "SHOP", "OnShopClicked", [shopH] {
+        if (auto* s = shopH.get()) s->OpenShop();
+    });
     engine::Handle<engine::GameObject> identity(BuildIdentityPanel(nullptr).panel);
     navButton("Identity", "AVATAR & FLAG", "OnIdentityClicked", [identity] {
         if (auto* p = identity.get()) p->SetActive(true);
@@ -748,6 +766,37 @@ void BuildMainMenu(engine::Scene& scene) {
            kNav, "On_PrivacyButton", call(&MainMenuScript::On_PrivacyButton));
     auto* bought = Popup(root, "pnlBuyComplete", "PURCHASE COMPLETE", {560, 240}, "OnBuyCompleteClose", {});
     m->pnlBuyComplete = bought;
+    bought->transform()
+        .Find("pnlBuyCompleteBar")
+        ->Find("btnpnlBuyCompleteClose")
+        ->gameObject()
+        .GetComponent<engine::Button>()
+        ->AddListener(hide(bought));
+    engine::Handle<engine::Text> boughtText(
+        UI::CreateLabel("txtBuyComplete", &bought->transform(), {0.5f, 0.5f}, {0, -20}, {520, 90}, "", 28));
+    engine::Handle<engine::GameObject> boughtH(bought);
+    ShopManager::satinAlindi = [mh, boughtText, boughtH](const std::string& isim, int fiyat) {
+        if (auto* t = boughtText.get())
+            t->text(ShopManager::SatinAlmaMetni(isim, fiyat, Tr("shop.bought", ShopManager::SatinAlmaSablonu)));
+        if (auto* g = boughtH.get()) g->SetActive(true);
+        if (auto* s = mh.get()) s->CoinGoster();
+    };
+    ShopManager::teklifYenile = [mh] {
+        if (auto* s = mh.get()) s->RefreshGiveaway();
+    };
+    ShopManager::cevir = [](const std::string& key, const std::string& english) { return Tr(key, english); };
+    // The daily quests: a panel of the menu, refreshed when it opens.
+    engine::Handle<QuestManager> questH(BuildQuestPanel(root));
+    Button(
+        &bottom->transform(), "btnQuests", "txtQuests", "QUESTS", {0, 0.5f}, {570, 0}, {150, 56}, kAccent,
+        "OnQuestsClicked",
+        [questH] {
+            if (auto* q = questH.get()) {
+                q->ReloadQuestData();
+                if (auto* p = q->panel.get()) p->SetActive(true);
+            }
+        },
+        22);
     auto* offer = UI::CreateAnchored("pnlGivewayItem", root, {1, 0}, {-40, 170}, {480, 70}, false);
     UI::AddImage(offer, kPanel);
     m->txtOffer1 = UI::CreateLabel("txtOffer1", &offer->transform(), {0.5f, 0.5f}, {0, 0}, {460, 60}, "", 22);
@@ -803,6 +852,9 @@ void BuildMainMenu(engine::Scene& scene) {
     place("txtPing", {1, 0}, {1, 0}, {-24, 42}, {300, 30});
     place("MenuInfoBox", {0.5f, 0}, {0.5f, 0}, {(kLeft - 40) / 2, 234});
 
+    // The economy panels draw over the menu, the purchase notice over the shop.
+    for (const char* name : {"ShopPanel", "InventoryPanel", "QuestPanel", "pnlBuyComplete", "pnlLoading"})
+        if (auto* t = root->Find(name)) t->SetSiblingIndex(1 << 30);  // clamped: the last one
     // The in-game options' music switch refreshes the menu music too.
     OptionsIngameManager::hooks().refreshMenuMusic = [] { MainMenuMusic::RefreshAll(); };
     // Keyboard and controller: arrows move the focus, Enter confirms.

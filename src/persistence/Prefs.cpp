@@ -185,7 +185,9 @@ void Prefs::FirstStartSent(bool value) { CachedPrefs::SetBool(PBool::FirstStart,
 bool Prefs::TutorialStatus() { return CachedPrefs::GetBool(PBool::TutorialStatus, false); }
 void Prefs::TutorialStatus(bool value) { CachedPrefs::SetBool(PBool::TutorialStatus, value); }
 
-std::string Prefs::QuestKey(QuestType type) { return GameUtils::UtcDateKey() + std::string(EnumName(type)); }
+std::string Prefs::QuestKey(QuestType type) {
+    return (QuestDay ? QuestDay() : GameUtils::UtcDateKey()) + std::string(EnumName(type));
+}
 
 int Prefs::QuestCounter(QuestType type) { return CachedPrefs::GetIntDyna(QuestKey(type), 0); }
 void Prefs::QuestCounter(QuestType type, int value) { CachedPrefs::SetIntDyna(QuestKey(type), value); }

@@ -120,6 +120,8 @@ public:
 
     // --- Daily quests: today's (UTC) counter of each quest, and whether its reward was paid ------
     static std::string QuestKey(QuestType type);  // "ddMMyyyy" + member name
+    // The quest day "ddMMyyyy"; empty: the device's UTC date (the quests set it to the service's).
+    static inline std::function<std::string()> QuestDay;
     static int QuestDailyLevelComplete();
     static void QuestDailyLevelComplete(int value);
     static int QuestDailyScore();

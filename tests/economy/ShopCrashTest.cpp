@@ -1,0 +1,70 @@
+// Money safety: a real `zelto --headless` buying in the menu's shop in a loop is killed with
+// SIGKILL at random points, and after every kill the store must hold the coins and the items of
+// one moment: the start balance equals the balance plus the catalogue value of what was bought.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+#include "economy/ItemCatalogue.h"
+#include "economy/InventoryHelpers.h"
+#include "economy/ShopManager.h"
+#include "support/CrashHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zelto::test::IntOf;
+using zelto::test::TextOf;
+
+int64_t ValueOf(const std::string& inventory, const zelto::ItemBilgiData& k) {
+    int64_t v = 0;
+    for (int id : zelto::InventoryHelpers::ReadInventory(inventory)) v += k.Fiyat(id).value_or(0);
+    return v;
+}
+
+TEST(ShopCrashTest, KilledMidPurchaseTheStoreHoldsBeforeOrAfter) {
+    const auto& k = zelto::ItemCatalogue::Default().items;
+    ASSERT_FALSE(k.Fiyatlar.empty());
+    const fs::path dir = fs::temp_directory_path() / ("zelto-shopcrash-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const int start = 5'000'000;
+    zelto::test::SeedStore(dir, {{"coin", start}, {"privacy2", std::string("True")}});
+
+    // The menu's shop button, then a buy click every frame or two for the whole run.
+    engine::Json actions = engine::Json::array();
+    actions.push_back({{"t", 0.1}, {"click", "OnShopClicked"}});
+    for (int n = 0; n < 1500; ++n) actions.push_back({{"t", 0.2 + 0.02 * n}, {"click", "On_SatinalTiklandi"}});
+    engine::Json scenario = {{"scene", "mainmenu"}, {"seconds", 40}, {"actions", actions}};
+    const fs::path file = dir / "buy-loop.json";
+    std::ofstream(file) << scenario.dump();
+
+    zelto::test::KillLoop loop;
+    loop.argv = {ZELTO_BIN, "--headless", "--scenario", file.string(), "--data-dir", dir.string()};
+    loop.seed = 16;
+    loop.rounds = 20;
+    loop.minDelay = std::chrono::milliseconds(150);
+    loop.maxDelay = std::chrono::milliseconds(2500);
+    int64_t baseValue = -1, lastValue = -1;
+    int progressed = 0;
+    loop.check = [&](int round, const zelto::test::KillResult& r, const auto& store) {
+        SCOPED_TRACE("round " + std::to_string(round) + " after " + std::to_string(r.after.count()) + " ms");
+        const int coin = IntOf(store, "coin", start);
+        const std::string inv = TextOf(store, "inventory");
+        ASSERT_TRUE(zelto::InventoryHelpers::ParseInventory(inv)) << inv;
+        const int64_t value = ValueOf(inv, k);
+        if (baseValue < 0) baseValue = value - (start - coin);  // the free items' worth (0)
+        EXPECT_EQ(int64_t{coin} + value, int64_t{start} + baseValue) << "coin " << coin << ", items worth " << value;
+        if (value != lastValue) ++progressed;
+        lastValue = value;
+    };
+    int killed = zelto::test::RunKillLoop(loop, dir);
+    // The loop must really have cut purchase loops short, and purchases must have been stored.
+    EXPECT_GE(killed, 15);
+    EXPECT_GE(progressed, 5);
+    EXPECT_EQ(baseValue, 0);
+    fs::remove_all(dir);
+}
+
+}  // namespace
