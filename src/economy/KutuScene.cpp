@@ -38,9 +38,6 @@ float KutuSeritGeometri::Bitis() { return -47.5f * HucreGenislik + 52.5f; }
 
 std::shared_ptr<const engine::AnimatorController> KutuSeritController() {
     static std::shared_ptr<const engine::AnimatorController> shared = [] {
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->name = "kutu_strip";
-        c->parameters.push_back({"oynat", engine::AnimParamType::Trigger, 0});
         auto clip = std::make_shared<engine::AnimationClip>();
         clip->name = "Slide";
         clip->length = KutuSeritGeometri::SureSaniye;
@@ -58,27 +55,13 @@ std::shared_ptr<const engine::AnimatorController> KutuSeritController() {
         end.time = clip->length;
         end.function = KutuAnimasyonBittiKontrol::EventName;
         clip->events.push_back(end);
-        engine::AnimLayer layer;
-        layer.name = "Base";
-        layer.states.push_back({"Idle", nullptr, 1});
-        layer.states.push_back({"Slide", clip, 1});
-        engine::AnimTransition t;
-        t.from = -1;
-        t.to = 1;
-        t.conditions.push_back({0, engine::AnimConditionMode::If, 0});
-        t.canTransitionToSelf = true;
-        layer.transitions.push_back(t);
-        c->layers.push_back(layer);
-        return c;
+        return engine::AnimatorController::Triggered("kutu_strip", "oynat", clip);
     }();
     return shared;
 }
 
 std::shared_ptr<const engine::AnimatorController> KutuViewerController() {
     static std::shared_ptr<const engine::AnimatorController> shared = [] {
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->name = "kutu_viewer";
-        c->parameters.push_back({"Oynat", engine::AnimParamType::Trigger, 0});
         auto clip = std::make_shared<engine::AnimationClip>();
         clip->name = "Spin";
         clip->length = 6.0f;
@@ -91,18 +74,7 @@ std::shared_ptr<const engine::AnimatorController> KutuViewerController() {
         b.v[1] = 360;
         tr.keys = {a, b};
         clip->tracks.push_back(tr);
-        engine::AnimLayer layer;
-        layer.name = "Base";
-        layer.states.push_back({"Idle", nullptr, 1});
-        layer.states.push_back({"Spin", clip, 1});
-        engine::AnimTransition t;
-        t.from = -1;
-        t.to = 1;
-        t.conditions.push_back({0, engine::AnimConditionMode::If, 0});
-        t.canTransitionToSelf = true;
-        layer.transitions.push_back(t);
-        c->layers.push_back(layer);
-        return c;
+        return engine::AnimatorController::Triggered("kutu_viewer", "Oynat", clip);
     }();
     return shared;
 }

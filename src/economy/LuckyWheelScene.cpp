@@ -31,9 +31,6 @@ using ui::Widget;
 
 std::shared_ptr<const engine::AnimatorController> LuckyWheelController() {
     static std::shared_ptr<const engine::AnimatorController> shared = [] {
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->name = "wheel_turn";
-        c->parameters.push_back({"oynat", engine::AnimParamType::Trigger, 0});
         auto clip = std::make_shared<engine::AnimationClip>();
         clip->name = "Donus";
         clip->length = LuckyWheelAnimasyon::SureSaniye;
@@ -54,18 +51,7 @@ std::shared_ptr<const engine::AnimatorController> LuckyWheelController() {
         end.time = clip->length;
         end.function = LuckyWheelAnimasyonBittiKontrol::EventName;
         clip->events.push_back(end);
-        engine::AnimLayer layer;
-        layer.name = "Base";
-        layer.states.push_back({"Idle", nullptr, 1});
-        layer.states.push_back({"Donus", clip, 1});
-        engine::AnimTransition t;
-        t.from = -1;
-        t.to = 1;
-        t.conditions.push_back({0, engine::AnimConditionMode::If, 0});
-        t.canTransitionToSelf = true;
-        layer.transitions.push_back(t);
-        c->layers.push_back(layer);
-        return c;
+        return engine::AnimatorController::Triggered("wheel_turn", "oynat", clip);
     }();
     return shared;
 }

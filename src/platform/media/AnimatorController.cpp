@@ -79,6 +79,26 @@ int AnimLayer::FindState(const std::string& n) const {
     return -1;
 }
 
+std::shared_ptr<AnimatorController> AnimatorController::Triggered(const std::string& name, const std::string& trigger,
+                                                                  std::shared_ptr<AnimationClip> clip) {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = name;
+    c->parameters.push_back({trigger, AnimParamType::Trigger, 0});
+    AnimLayer layer;
+    layer.name = "Base";
+    const std::string state = clip->name;
+    layer.states.push_back({"Idle", nullptr, 1});
+    layer.states.push_back({state, std::move(clip), 1});
+    AnimTransition t;
+    t.from = -1;
+    t.to = 1;
+    t.conditions.push_back({0, AnimConditionMode::If, 0});
+    t.canTransitionToSelf = true;
+    layer.transitions.push_back(t);
+    c->layers.push_back(layer);
+    return c;
+}
+
 int AnimatorController::FindParameter(const std::string& n) const {
     for (size_t i = 0; i < parameters.size(); ++i)
         if (parameters[i].name == n) return static_cast<int>(i);

@@ -101,6 +101,9 @@ struct AnimatorController {
     std::vector<AnimLayer> layers;
 
     int FindParameter(const std::string& n) const;
+    // One layer: "Idle" until the trigger `trigger` plays `clip` (again on every later trigger).
+    static std::shared_ptr<AnimatorController> Triggered(const std::string& name, const std::string& trigger,
+                                                         std::shared_ptr<AnimationClip> clip);
     // Parses a controller document; on any error logs every problem (naming `source`) and returns
     // null. Unknown keys are warnings.
     static std::shared_ptr<const AnimatorController> Parse(const Json& doc, const std::string& name,
