@@ -1,7 +1,9 @@
 #include "economy/EconomyWidgets.h"
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace zelto::ui {
 
@@ -58,6 +60,22 @@ GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
     canvas->referenceResolution({1920, 1080});
     canvas->sortingOrder(sortingOrder);
     return go;
+}
+
+engine::GameObject* ItemGrid(const std::string& listName, const std::string& contentName, engine::Transform* parent,
+                             engine::Vector2 pos, engine::Vector2 size) {
+    engine::GameObject* view = &Picture(listName, parent, {0.5f, 0.5f}, pos, size, "", {0, 0, 0, 0.3f})->gameObject();
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->horizontal(false);
+    engine::GameObject* content = Widget(contentName, &view->transform(), {0, 1}, {0, 0}, {size.x, 0}, {0, 1});
+    auto* grid = content->AddComponent<engine::LayoutGroup>(engine::LayoutGroup::Kind::Grid);
+    grid->cellSize({340, 300});
+    grid->gridSpacing({16, 16});
+    grid->constraint(engine::LayoutGroup::Constraint::FixedColumnCount);
+    grid->constraintCount(4);
+    grid->resizeToContent(true);
+    scroll->content(content->GetComponent<engine::RectTransform>());
+    return content;
 }
 
 }  // namespace zelto::ui

@@ -26,6 +26,10 @@ struct ButtonParts {
 // A coloured button with a centred label.
 ButtonParts MakeButton(const std::string& name, engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 pos,
                        engine::Vector2 size, const std::string& text, engine::Color color);
+// A scrolled list of 340x300 item cells, four to a row (shop, inventory); returns the content
+// object the cells go under.
+engine::GameObject* ItemGrid(const std::string& listName, const std::string& contentName, engine::Transform* parent,
+                             engine::Vector2 pos, engine::Vector2 size);
 // A screen-space canvas scaled against 1920x1080.
 engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0);
 

@@ -22,17 +22,7 @@ InventoryManager* BuildInventoryPanel(engine::Transform* canvasRoot) {
     ui::ButtonParts close = ui::MakeButton("BtnClose", p, {1, 1}, {-70, -50}, {90, 80}, "X", {0.75f, 0.2f, 0.2f, 1});
     ui::ButtonParts shop = ui::MakeButton("BtnShop", p, {0.5f, 0}, {0, 60}, {360, 90}, "SHOP", {0.2f, 0.45f, 0.8f, 1});
 
-    GameObject* view = &ui::Picture("List", p, {0.5f, 0.5f}, {0, -10}, {1440, 640}, "", {0, 0, 0, 0.3f})->gameObject();
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal(false);
-    GameObject* content = ui::Widget("Content", &view->transform(), {0, 1}, {0, 0}, {1440, 0}, {0, 1});
-    auto* grid = content->AddComponent<engine::LayoutGroup>(engine::LayoutGroup::Kind::Grid);
-    grid->cellSize({340, 300});
-    grid->gridSpacing({16, 16});
-    grid->constraint(engine::LayoutGroup::Constraint::FixedColumnCount);
-    grid->constraintCount(4);
-    grid->resizeToContent(true);
-    scroll->content(content->GetComponent<engine::RectTransform>());
+    GameObject* content = ui::ItemGrid("List", "Content", p, {0, -10}, {1440, 640});
 
     // The cell template: the whole cell equips, two small buttons sell and inspect.
     GameObject* templates = ui::Widget("Templates", p, {0.5f, 0.5f}, {0, 0}, {10, 10});

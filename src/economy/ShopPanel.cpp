@@ -28,18 +28,7 @@ ShopManager* BuildShopPanel(engine::Transform* canvasRoot) {
     ui::ButtonParts toInv =
         ui::MakeButton("BtnShopInventory", p, {0.5f, 0}, {0, 60}, {360, 90}, "INVENTORY", {0.2f, 0.45f, 0.8f, 1});
 
-    GameObject* view =
-        &ui::Picture("ShopList", p, {0.5f, 0.5f}, {0, 10}, {1440, 600}, "", {0, 0, 0, 0.3f})->gameObject();
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal(false);
-    GameObject* content = ui::Widget("ShopContent", &view->transform(), {0, 1}, {0, 0}, {1440, 0}, {0, 1});
-    auto* grid = content->AddComponent<engine::LayoutGroup>(engine::LayoutGroup::Kind::Grid);
-    grid->cellSize({340, 300});
-    grid->gridSpacing({16, 16});
-    grid->constraint(engine::LayoutGroup::Constraint::FixedColumnCount);
-    grid->constraintCount(4);
-    grid->resizeToContent(true);
-    scroll->content(content->GetComponent<engine::RectTransform>());
+    GameObject* content = ui::ItemGrid("ShopList", "ShopContent", p, {0, 10}, {1440, 600});
 
     // The cell template: picture, model and name, price, buy button.
     GameObject* templates = ui::Widget("ShopTemplates", p, {0.5f, 0.5f}, {0, 0}, {10, 10});
