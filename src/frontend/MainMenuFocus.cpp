@@ -1,8 +1,10 @@
 #include "frontend/MainMenuFocus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "frontend/MainMenuStyle.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -25,15 +27,30 @@ struct Candidate {
     bool clipped;
 };
 
-std::vector<Candidate> Buttons() {
+// The buttons the ring may visit: those of the topmost popup while one is open (a canvas at the
+// popups' layer or above), else every button the pointer could reach (not under another panel).
+// With `only`, the reach is checked for that button alone (the per-frame redraw of the ring).
+std::vector<Candidate> Buttons(const engine::GameObject* only = nullptr) {
     std::vector<Candidate> out;
+    std::vector<int> order;
+    int top = std::numeric_limits<int>::min();
     for (const auto& it : UI::DrawList()) {
         auto* b = dynamic_cast<engine::Button*>(it.widget);
         if (!b || !b->IsInteractable() || !it.interactable || it.worldSpace) continue;
         if (it.rect.width < 4 || it.rect.height < 4) continue;
+        const engine::Vector2 c = it.rect.center();
+        // A list entry scrolled out of its window stays reachable: the ring scrolls it in.
+        const bool inView = !it.clipped || (c.y >= it.clip.y && c.y <= it.clip.yMax());
+        if (inView && (!only || only == it.object) && UI::Raycast(c).target != it.object) continue;
         out.push_back({it.object, it.rect, it.clip, it.clipped});
+        order.push_back(it.canvas ? it.canvas->sortingOrder() : 0);
+        top = std::max(top, order.back());
     }
-    return out;
+    if (top < menu::kPopupLayer) return out;
+    std::vector<Candidate> popup;
+    for (size_t k = 0; k < out.size(); ++k)
+        if (order[k] == top) popup.push_back(out[k]);
+    return popup;
 }
 
 const Candidate* Find(const std::vector<Candidate>& all, const engine::GameObject* go) {
@@ -92,9 +109,16 @@ bool MainMenuFocus::Move(engine::Vector2 dir) {
 }
 
 bool MainMenuFocus::Confirm() {
+    // A hidden ring marks nothing the player can see: Enter must not click it.
+    if (!RingShown()) return false;
     auto* go = focused.get();
     if (!go || !go->activeInHierarchy() || !UI::CanClick(*go)) return false;
     return UI::ClickObject(*go);
+}
+
+bool MainMenuFocus::RingShown() const {
+    auto* r = ring_.get();
+    return r && r->activeSelf();
 }
 
 void MainMenuFocus::ShowRing() {
@@ -102,6 +126,7 @@ void MainMenuFocus::ShowRing() {
         auto* canvas = UI::CreateCanvas("MenuFocusRing", 60);
         engine::RectOf(*canvas).Stretch();
         auto* r = UI::CreateWidget("imgFocusRing", &canvas->transform());
+        engine::RectOf(*r).Stretch();  // the bars are placed from the screen's corner
         for (const char* side : {"Top", "Bottom", "Left", "Right"}) {
             auto* bar = UI::CreateWidget(std::string("imgFocus") + side, &r->transform());
             UI::AddImage(bar, {1, 0.62f, 0.2f, 1})->raycastTarget(false);
@@ -110,7 +135,7 @@ void MainMenuFocus::ShowRing() {
     }
     auto* r = ring_.get();
     auto* go = focused.get();
-    auto all = Buttons();
+    auto all = Buttons(go);
     const Candidate* c = Find(all, go);
     if (!r || !c) {
         if (r) r->SetActive(false);
@@ -142,15 +167,25 @@ void MainMenuFocus::Update() {
         Move(dir);
         return;
     }
+    auto* r = ring_.get();
+    // A click or a touch belongs to the pointer: it hides the ring and drops the focus, so the
+    // ringed button is never clicked with it.
+    bool pointer = Input::GetKeyDown(KeyCode::Mouse0) || Input::GetKeyDown(KeyCode::Mouse1);
+    for (const auto& t : Input::touches()) pointer = pointer || t.phase == engine::TouchPhase::Began;
+    if (pointer) {
+        focused = {};
+        if (r) r->SetActive(false);
+        return;
+    }
+    // Only Enter and the controller's A confirm (never the "Jump" button nor the mouse).
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::JoystickButton0)) {
         Confirm();
         return;
     }
-    auto* r = ring_.get();
     if (!r) return;
     engine::Vector2 md = Input::mouseDelta();
     if (md.x != 0 || md.y != 0) r->SetActive(false);
-    else if (r->activeSelf()) ShowRing();  // follows a scrolling list
+    else if (r->activeSelf()) ShowRing();  // follows a scrolling list, hides under a new popup
 }
 
 }  // namespace zelto

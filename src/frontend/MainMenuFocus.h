@@ -25,6 +25,7 @@ public:
     bool Move(engine::Vector2 dir);
     // Clicks the focused button; false when there is none or it cannot be clicked.
     bool Confirm();
+    bool RingShown() const;
 
 private:
     void ShowRing();

@@ -144,6 +144,8 @@ void OptionsIngameManager::Awake() {
 }
 
 void OptionsIngameManager::Start() {
+    // The code-set captions follow a change of language.
+    languageListener_ = LanguageSystem::LanguageChanged().Add([this] { SetToggleCaptions(); });
     CheckStoredValues();
     GuiButtonColours();
     if (engine::GameObject* p = PanelOptionsIngame.get()) {
@@ -165,6 +167,7 @@ void OptionsIngameManager::Start() {
 }
 
 void OptionsIngameManager::OnDestroy() {
+    if (languageListener_ >= 0) LanguageSystem::LanguageChanged().Remove(languageListener_);
     if (paused_) Pause(false);
     if (i.get() == this) {
         i.reset();
@@ -216,11 +219,15 @@ void OptionsIngameManager::UIGuncelle() {
     Paint(iControlTap, renkAktif);
     const bool on180 = Prefs::btn180Enabled();
     Paint(i180Btn, on180 ? renkAktif : renkPasif2);
-    Put(t180Btn, on180 ? Tr("txt180On", "180 On") : Tr("txt180Off", "180 Off"));
     const bool hide = Prefs::HideGuiEnabled();
     Paint(iHideGuiBtn, hide ? renkAktif : renkPasif2);
-    Put(tHideGuiBtn, hide ? Tr("txtHideGuiOn", "Hide GUI On") : Tr("txtHideGuiOff", "Hide GUI Off"));
+    SetToggleCaptions();
     HideGuiGuncelle();
+}
+
+void OptionsIngameManager::SetToggleCaptions() {
+    Put(t180Btn, Prefs::btn180Enabled() ? Tr("txt180On", "180 On") : Tr("txt180Off", "180 Off"));
+    Put(tHideGuiBtn, Prefs::HideGuiEnabled() ? Tr("txtHideGuiOn", "Hide GUI On") : Tr("txtHideGuiOff", "Hide GUI Off"));
 }
 
 void OptionsIngameManager::Pause(bool on) {

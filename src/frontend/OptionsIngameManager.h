@@ -105,6 +105,8 @@ public:
     void OnDestroy() override;  // a panel that goes while open does not leave the game paused
 
 private:
+    void SetToggleCaptions();
+    int languageListener_ = -1;
     ControlTypesManager* Controls() const;
     void ApplyFov();
     void GuiButtonColours();
