@@ -299,9 +299,9 @@ void BuildMainMenu(engine::Scene& scene) {
     float y = 0;
     auto navButton = [&](const std::string& key, const std::string& caption, const std::string& handler,
                          std::function<void()> fn, engine::Color c = kNav) {
-        auto* b = Button(&nav->transform(), "btnNav" + key, "txtNav" + key, caption, {0, 1}, {0, y}, {360, 62}, c,
+        auto* b = Button(&nav->transform(), "btnNav" + key, "txtNav" + key, caption, {0, 1}, {0, y}, {360, 54}, c,
                          handler, std::move(fn), 26);
-        y -= 72;
+        y -= 62;
         return b;
     };
     navButton("Play", "PLAY", "OnPlayClicked",
@@ -348,7 +348,28 @@ void BuildMainMenu(engine::Scene& scene) {
             ++k;
         }
     }
-    // Score booster: its pop-up (the video's end closes it), the booster cases under the case
+    // The shop and its inventory panel (one object), bought items announced by the menu's panel.
+    engine::Handle<ShopManager> shopH(BuildShopPanel(root));
+    navButton("Shop", "SHOP", "OnShopClicked", [shopH] {
+        if (auto* s = shopH.get()) s->OpenShop();
+    });
+    engine::Handle<engine::GameObject> identity(BuildIdentityPanel(nullptr).panel);
+    navButton("Identity", "AVATAR & FLAG", "OnIdentityClicked", [identity] {
+        if (auto* p = identity.get()) p->SetActive(true);
+    });
+    float joinY = y;
+    y -= 62;  // the number pad's own button goes here
+    engine::GameObject* options = BuildOptionsPanel(root);
+    (void)options;
+    navButton("Options", "OPTIONS", "OnOptionsClicked", [] { OpenOptionsPanel(); });
+    navButton("Stats", "STATISTICS", "OnStatsClicked", call(&MainMenuScript::OnStatsClicked));
+    navButton("Quit", "QUIT", "OnQuitClicked",
+              [mh] {
+                  if (auto* s = mh.get())
+                      if (auto* q = s->pnlQuit.get()) q->SetActive(true);
+              },
+              {0.35f, 0.12f, 0.16f, 1});
+    // Score booster, last in the column (offline it is hidden and leaves no gap): its pop-up (the video's end closes it), the booster cases under the case
     // buttons, the header's badge while a boost runs.
     engine::GameObject* boosterPop = Popup(root, "pnlBoosterPop", "SCORE BOOSTER", {760, 420}, "OnBoosterClose", {});
     boosterPop->tag = "menupop";
@@ -385,27 +406,6 @@ void BuildMainMenu(engine::Scene& scene) {
     WebReklamId::Links().startBoosterOffer = [] {
         if (auto* o = RewardedAdsManager::i.get()) o->BoosterBaslat();
     };
-    // The shop and its inventory panel (one object), bought items announced by the menu's panel.
-    engine::Handle<ShopManager> shopH(BuildShopPanel(root));
-    navButton("Shop", "SHOP", "OnShopClicked", [shopH] {
-        if (auto* s = shopH.get()) s->OpenShop();
-    });
-    engine::Handle<engine::GameObject> identity(BuildIdentityPanel(nullptr).panel);
-    navButton("Identity", "AVATAR & FLAG", "OnIdentityClicked", [identity] {
-        if (auto* p = identity.get()) p->SetActive(true);
-    });
-    float joinY = y;
-    y -= 72;  // the number pad's own button goes here
-    engine::GameObject* options = BuildOptionsPanel(root);
-    (void)options;
-    navButton("Options", "OPTIONS", "OnOptionsClicked", [] { OpenOptionsPanel(); });
-    navButton("Stats", "STATISTICS", "OnStatsClicked", call(&MainMenuScript::OnStatsClicked));
-    navButton("Quit", "QUIT", "OnQuitClicked",
-              [mh] {
-                  if (auto* s = mh.get())
-                      if (auto* q = s->pnlQuit.get()) q->SetActive(true);
-              },
-              {0.35f, 0.12f, 0.16f, 1});
 
     // --- mode panel ---
     auto* mods = Area(root, "pnlMods", true);
@@ -841,7 +841,7 @@ void BuildMainMenu(engine::Scene& scene) {
         rt.anchoredPosition(pos);
         if (size.x > 0) rt.sizeDelta(size);
     };
-    place("btnJoinByCode", {0, 1}, {0, 0.5f}, {40, -kTop - 10 + joinY - 31}, {360, 62});
+    place("btnJoinByCode", {0, 1}, {0, 0.5f}, {40, -kTop - 10 + joinY - 27}, {360, 54});
     if (auto* j = engine::GameObject::Find("btnJoinByCode")) j->GetComponent<engine::Image>()->color(kNav);
     place("txtTotalOnline", {1, 1}, {1, 0.5f}, {-340, -50}, {340, 40});
     place("pnlServerListPanel", {0, 0}, {0, 0}, {40, kBottom + 10}, {360, 230});

@@ -10,6 +10,7 @@
 #include "frontend/LoadingManager.h"
 #include "frontend/MainMenuMusic.h"
 #include "frontend/MainMenuParts.h"
+#include "frontend/MainMenuStyle.h"
 #include "frontend/MapItem.h"
 #include "movement/TouchDebug.h"
 #include "movement/presentation/AudioManager.h"
@@ -23,6 +24,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UI.h"
 #include "services/DebugHook.h"
 #include "session/GameManagerHelpers.h"
@@ -189,8 +192,30 @@ void MainMenuScript::PanelleriGizle() {
     Invoke([this] { RefreshOnlinePanels(); }, 0.25f, "RefreshOnlinePanels");
 }
 
+namespace {
+// Escape closes the topmost open popup through its own close button (the one whose object name
+// ends in "Close"), so the popup does what its X does.
+bool CloseTopPopup() {
+    engine::Button* best = nullptr;
+    int top = menu::kPopupLayer - 1;
+    for (const auto& it : engine::UI::DrawList()) {
+        auto* b = dynamic_cast<engine::Button*>(it.widget);
+        if (!b || !b->IsInteractable() || !it.interactable || it.worldSpace || !it.canvas) continue;
+        const int order = it.canvas->sortingOrder();
+        // The loading screen (100) and the developer log panel sit above every popup.
+        if (order < menu::kPopupLayer || order >= 100 || order < top) continue;
+        const std::string& name = it.object->name;
+        if (name.size() < 5 || name.compare(name.size() - 5, 5, "Close") != 0) continue;
+        top = order;
+        best = b;
+    }
+    return best && best->Click();
+}
+}  // namespace
+
 void MainMenuScript::EscapeKey() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    if (CloseTopPopup()) return;
     if (Shown(pnlMods)) {
         Show(pnlQuit, !Shown(pnlQuit));
         return;

@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
 
 namespace zelto::menu {
@@ -27,7 +28,10 @@ engine::GameObject* Popup(engine::Transform* parent, const std::string& name, co
     auto* layer = p->AddComponent<engine::Canvas>();
     layer->overrideSorting(true);
     layer->sortingOrder(kPopupLayer);
-    UI::AddImage(p, kPanel);
+    // The body is a child: a graphic on the canvas object itself is drawn with the parent canvas.
+    auto* body = UI::CreateWidget(name + "Body", &p->transform());
+    engine::RectOf(*body).Stretch();
+    UI::AddImage(body, {kPanel.r, kPanel.g, kPanel.b, 1});
     auto* bar = UI::CreateAnchored(name + "Bar", &p->transform(), {0.5f, 1}, {0, 0}, {size.x, 72});
     UI::AddImage(bar, kNav);
     UI::CreateLabel("txt" + name + "Title", &bar->transform(), {0, 0.5f}, {30, 0}, {size.x - 60, 60},

@@ -53,12 +53,14 @@ std::optional<Json> Field(const std::string& rest) {
     if (!go) return Json(nullptr);
     if (what == "id") return Json(id);
     const engine::Transform& t = go->transform();
+    auto* np = go->GetComponent<NetworkPlayer>();
     if (what == "pos") {
+        // Where it is drawn: a hidden avatar is parked out of sight, which is no position of the player.
+        if (!go->activeInHierarchy() || !np || !np->Shown()) return Json(nullptr);
         const engine::Vector3 p = t.position();
         return Json::array({Round(p.x, 1e4), Round(p.y, 1e4), Round(p.z, 1e4)});
     }
     if (what == "yaw") return Json(Round(t.eulerAngles().y, 100));
-    auto* np = go->GetComponent<NetworkPlayer>();
     if (what == "nick") return np ? Json(np->nick) : Json(nullptr);
     if (what == "shown") return Json(go->activeInHierarchy() && np && np->Shown());
     if (what == "plate") {
