@@ -4,12 +4,16 @@
 #include <optional>
 #include <string>
 
+#include "level/objects/Trap.h"
+#include "level/objects/TrapManager.h"
+#include "level/objects/TrapTrigger.h"
 #include "online/ChatCanvas.h"
 #include "online/Network.h"
 #include "online/RoomScoreList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/headless/Runner.h"
+#include "platform/media/Animator.h"
 #include "platform/ui/Text.h"
 #include "session/ScoreBoardManager.h"
 
@@ -73,6 +77,25 @@ void RegisterRoomTrace() {
         Json out = Json::array();
         for (const Json& r : d)
             if (r.is_object()) out.push_back(Json::array({r.value("nick", ""), r.value("time", "")}));
+        return out;
+    });
+    // The level's traps in the room's numbering: [seconds into the trap's clip (null until it first
+    // plays), whether its button is within its re-trigger wait]. A restart shows as the time going back.
+    Runner::AddTraceField("online.traps", []() -> std::optional<Json> {
+        TrapManager* tm = TrapManager::i.get();
+        if (!tm) return Json(nullptr);
+        Json out = Json::array();
+        for (size_t k = 0; k < tm->ListTraps.size(); ++k) {
+            const Trap* trap = tm->ListTraps[k].get();
+            const engine::Animator* a = trap ? trap->anim.get() : nullptr;
+            Json played(nullptr);
+            if (a && a->enabled()) {
+                const engine::AnimatorStateInfo s = a->GetCurrentStateInfo(0);
+                played = std::round(s.normalizedTime * s.length * 1000.0) / 1000.0;
+            }
+            const TrapTrigger* button = k < tm->ListTrapsTriggers.size() ? tm->ListTrapsTriggers[k].get() : nullptr;
+            out.push_back(Json::array({played, button && button->aktiflesetirmeKoruma}));
+        }
         return out;
     });
     // The room's rows of the scoreboard while it is shown: [order, nick, time] each.

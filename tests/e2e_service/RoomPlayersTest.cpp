@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -190,6 +191,97 @@ TEST_F(RoomPlayers, TwoPlayersSeeEachOthersMovesChatKingAndLeave) {
     const int dropped = ra.First([](const Json& f) { return f.value("online.remote.count", -1) == 0; }, had);
     EXPECT_GE(dropped, 0) << "A kept B's avatar after B left";
     EXPECT_TRUE(ra.frames.back().value("online.inRoom", false));
+}
+
+// The trap lists of one traced frame ("online.traps"): [seconds into the clip or null, button waiting].
+const Json* TrapRow(const Json& f, size_t k) {
+    if (!f.contains("online.traps") || !f["online.traps"].is_array() || f["online.traps"].size() <= k) return nullptr;
+    return &f["online.traps"][k];
+}
+bool TrapPlayed(const Json& f, size_t k) {
+    const Json* r = TrapRow(f, k);
+    return r && (*r)[0].is_number();
+}
+bool ButtonPressed(const Json& f, size_t k) {
+    const Json* r = TrapRow(f, k);
+    return r && (*r)[1].is_boolean() && (*r)[1].get<bool>();
+}
+
+TEST_F(RoomPlayers, ATrapSetOffByOnePlaysOnceForBothOnlyFromTheRoomsEcho) {
+    e2e::Service svc;
+    ASSERT_TRUE(svc.ready());
+    // A (starting at about (-0.25, 16, 3.5)) waits for both to be in the room, then walks off the start, hops onto the
+    // second platform, turns left towards the trapdoor's button on its ledge and hops onto it (about 15.4 s in). B
+    // stands at the start. Trap 0 is the trapdoor, the first in the level's TrapManager list.
+    Json a =
+        Json::array({Key(10.0, "W", true), Key(11.6, "Space", true), Key(11.7, "Space", false), Key(12.3, "W", false),
+                     Json{{"t", 12.6}, {"drag", {{"side", "right"}, {"dx", -9.75}, {"dy", 0}}}, {"frames", 8}},
+                     Key(13.0, "W", true), Key(14.2, "Space", true), Key(14.3, "Space", false), Key(14.3, "W", false)});
+    const Json fields = {{"every", 1},
+                         {"fields", {"player.pos", "online.inRoom", "online.remote.count", "online.traps"}}};
+    Json sa = Scenario(svc, "Alpha", "TrapTest", 28, a), sb = Scenario(svc, "Bravo", "TrapTest", 28, Json::array());
+    sa["trace"] = sb["trace"] = fields;
+    sa["seed"] = 1;
+    auto pa = Start("a", sa);
+    auto pb = Start("b", sb);
+    Played ra = Finish("a", *pa, 120);
+    Played rb = Finish("b", *pb, 60);
+    ASSERT_EQ(ra.code, 0) << ra.err;
+    ASSERT_EQ(rb.code, 0) << rb.err;
+
+    // The walk is made for the start spot this seed draws (players start spread out at random).
+    ASSERT_FALSE(ra.frames.size() < 60);
+    const Json& spawn = ra.frames[59]["player.pos"];
+    ASSERT_TRUE(std::abs(spawn[0].get<double>() + 0.25) < 0.05 && std::abs(spawn[2].get<double>() - 3.5) < 0.05)
+        << "A starts at " << spawn.dump() << ", not where the walk to the button was planned from";
+    const int pressed = ra.First([](const Json& f) { return ButtonPressed(f, 0); });
+    ASSERT_GE(pressed, 0) << "A never reached the trapdoor's button; A ended at "
+                          << (ra.frames.empty() ? std::string("-") : ra.frames.back()["player.pos"].dump());
+    // Both were in the room when A pressed, or B could not have heard the trap.
+    const int metB = ra.First([](const Json& f) { return f.value("online.remote.count", 0) == 1; });
+    ASSERT_GE(metB, 0) << "A never saw B in the room";
+    ASSERT_LT(metB, pressed) << "B was not in A's room yet when A pressed the button";
+    EXPECT_TRUE(ra.frames[static_cast<size_t>(pressed)].value("online.inRoom", false));
+    EXPECT_EQ(ra.LogCount("++ SendTrapActivated: 0"), 1) << "A sent the trap other than once";
+
+    // The level's traps stand still from their first update on (the first frame is before it).
+    auto atRest = [](const Json& f) {
+        for (size_t k = 0; k < 4; ++k)
+            if (!TrapRow(f, k) || TrapPlayed(f, k)) return false;
+        return true;
+    };
+    const int aRest = ra.First(atRest), bRest = rb.First(atRest);
+    ASSERT_GE(aRest, 0);
+    ASSERT_GE(bRest, 0);
+    ASSERT_LT(aRest, pressed);
+
+    // A plays it only once the room's echo has come back: never in the frame it sent it.
+    const int aPlays = ra.First([](const Json& f) { return TrapPlayed(f, 0); }, aRest);
+    ASSERT_GE(aPlays, 0) << "the trap never played on the sender's side";
+    EXPECT_GT(aPlays, pressed) << "A played the trap before the room echoed it";
+    const int bPlays = rb.First([](const Json& f) { return TrapPlayed(f, 0); }, bRest);
+    ASSERT_GE(bPlays, 0) << "the trap never played on B's side";
+
+    // Once each: one echo handled, and the clip never starts over; no other trap moves, and B
+    // pressed nothing.
+    for (const Played* r : {&ra, &rb}) {
+        const char* who = r == &ra ? "A" : "B";
+        EXPECT_EQ(r->LogCount("Network OnTrap: 0 Alpha"), 1) << who;
+        EXPECT_EQ(r->LogCount("Network OnTrap: "), 1) << who;
+        const size_t rest = static_cast<size_t>(r == &ra ? aRest : bRest);
+        double last = -1;
+        for (size_t i = rest; i < r->frames.size(); ++i) {
+            const Json& f = r->frames[i];
+            if (!TrapPlayed(f, 0)) continue;
+            const double t = (*TrapRow(f, 0))[0].get<double>();
+            EXPECT_GE(t, last) << who << ": the trap started over at frame " << f.value("frame", 0);
+            last = t;
+        }
+        EXPECT_GT(last, 1.0) << who << ": the trapdoor's clip did not run on";
+        for (size_t i = rest; i < r->frames.size(); ++i)
+            for (size_t k = 1; k < 4; ++k) ASSERT_FALSE(TrapPlayed(r->frames[i], k)) << who << " trap " << k;
+    }
+    EXPECT_LT(rb.First([](const Json& f) { return ButtonPressed(f, 0); }), 0);
 }
 
 }  // namespace
