@@ -147,10 +147,11 @@ DailyRewardsManager* BuildDailyRewards(const std::vector<engine::Text*>& balance
             if (auto* x = mh.get()) x->Hide();
         },
         "On_BtnDailyClose");
+    for (int d = 0; d < DailyRewardsDoc::Days; ++d) m->rewardItems.emplace_back(Cell(p, d, m));
+    // After the cells, so it is drawn over them.
     engine::Text* offline = ui::Label("txtDailyOffline", p, {0.5f, 0.5f}, {0, -30}, {1200, 60},
                                       "The calendar needs the game service; try again later.", 32);
     m->offlineText = engine::Handle<GameObject>(&offline->gameObject());
-    for (int d = 0; d < DailyRewardsDoc::Days; ++d) m->rewardItems.emplace_back(Cell(p, d, m));
     m->canvas = engine::Handle<GameObject>(canvas);
     canvas->SetActive(false);
     return m;

@@ -251,6 +251,14 @@ TEST_F(MainMenu, EscapeTogglesQuitOnTheModesElseReturnsToThem) {
         escape();
         EXPECT_EQ(m->pnlQuit->activeSelf(), shown);
     }
+    // An open popup closes through its own close button, and the quit question stays away.
+    if (GameObject* update = GameObject::Find("PanelUpdateKontrol")) update->SetActive(false);
+    Click("OnStatsClicked");
+    Frames(1);
+    ASSERT_TRUE(m->m_statsPanel->activeSelf());
+    escape();
+    EXPECT_FALSE(m->m_statsPanel->activeSelf());
+    EXPECT_FALSE(m->pnlQuit->activeSelf());
     Input::RemoveSource(keys);
 }
 
