@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SessionFixture.h"
+#include "ads/GDPRPanel.h"
 #include "app/App.h"
 #include "economy/EconomyRegistration.h"
 #include "economy/KutuScene.h"
@@ -114,10 +115,22 @@ TEST_F(LanguageCoverage, EveryTextOfTheCodeBuiltScenesHasAnEntry) {
     Gather("game2", *doc, found);
     // "preinit" and "init" bring the persistent loading screen ("DontDestroys"); "init" is read
     // before its sign-in (0.1 s) moves on to the menu.
-    for (const char* scene : {"preinit", "init", "kutu", "servers", "mainmenu"}) {
+    for (const char* scene : {"preinit", "init", "kutu", "wheel", "servers", "mainmenu"}) {
         ASSERT_NE(SceneManager::LoadSceneImmediate(scene), nullptr) << scene;
         Frames(std::string(scene) == "init" ? 2 : 5);
         Gather(scene, *doc, found);
+    }
+    // The consent panel lives on its own process-long canvas (built hidden by the ads start-up).
+    ASSERT_NE(zelto::BuildGDPRPanel(), nullptr);
+    Frames(1);
+    Gather("gdpr", *doc, found);
+    // The popups the menu builds hidden and the screens above are in the walk, or their texts go unchecked.
+    for (const char* under : {"MainMenu/ShopPanel/", "MainMenu/InventoryPanel/", "MainMenu/QuestPanel/",
+                              "DailyRewardsCanvas/pnlDailyRewards/", "MainMenu/pnlBoosterPop/",
+                              "WheelCanvas/SidePanel/", "GDPRCanvas/CanvasGdpr/PanelGdprDenied/"}) {
+        bool reached = false;
+        for (auto& entry : found) reached = reached || entry.first.rfind(under, 0) == 0;
+        EXPECT_TRUE(reached) << "no text found under " << under;
     }
     auto skip = Untranslated();
     std::map<std::string, std::string> missing;  // proposed entry -> text
