@@ -1,5 +1,6 @@
 #include "frontend/MainMenuScene.h"
 
+#include "ads/PopAd.h"
 #include "economy/BoosterCases.h"
 #include "economy/DailyRewardsManager.h"
 #include "economy/DailyRewardsScreen.h"
@@ -735,6 +736,23 @@ void BuildMainMenu(engine::Scene& scene) {
            {0.6f, 0.18f, 0.2f, 1}, "OnExitClicked", call(&MainMenuScript::OnExitClicked));
     Button(&quit->transform(), "btnQuitNo", "txtQuitNo", "STAY", {0.5f, 0.5f}, {130, -40}, {220, 70}, kGreen,
            "OnQuitCancel", hide(quit));
+    // The cross-promotion pop-up: once per device after five minutes of play (ads/PopAd.h).
+    auto* popAd = Popup(root, "pnlPopAd", "MORE FROM ZELTO", {640, 300}, "OnPopAdClose", {});
+    popAd->tag = "menupop";
+    popAd->transform()
+        .Find("pnlPopAdBar")
+        ->Find("btnpnlPopAdClose")
+        ->gameObject()
+        .GetComponent<engine::Button>()
+        ->AddListener(hide(popAd));
+    UI::CreateLabel("txtPopAdText", &popAd->transform(), {0.5f, 0.5f}, {0, 10}, {580, 80},
+                    "More bunny-hop games are waiting in the store.", 24);
+    engine::Handle<PopAdCanvas> popStore(popAd->AddComponent<PopAdCanvas>());
+    Button(&popAd->transform(), "btnPopAdStore", "txtPopAdStore", "OPEN STORE", {0.5f, 0.5f}, {0, -80}, {260, 60},
+           kAccent, "On_OpenStoreUrl", [popStore] {
+               if (auto* c = popStore.get()) c->On_OpenStoreUrl();
+           });
+    UI::CreateWidget("PopAdShow", root)->AddComponent<PopAdShow>()->popup = popAd;
     auto* sup = Popup(&support->transform(), "PanelSupport", "SUPPORT", {700, 360}, "OnSupportClose", {});
     m->PanelSupport = sup;
     sup->transform()
