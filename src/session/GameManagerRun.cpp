@@ -14,6 +14,7 @@
 #include "persistence/CachedPrefs.h"
 #include "persistence/Prefs.h"
 #include "shared/Counters.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -200,11 +201,17 @@ void GameManager::Olay_OyuncuDustu(engine::Object*, const std::any&) {
     Prefs::QuestDailyScore(SaturatingAdd(Prefs::QuestDailyScore(), score));
     Prefs::QuestDailyPlayTime(SaturatingAdd(Prefs::QuestDailyPlayTime(), seconds));
     if (links.refreshQuests) links.refreshQuests();
-    Prefs::BoostCaseTimer(SaturatingAdd(Prefs::BoostCaseTimer(), seconds));  // 19
-    Prefs::LuckyWheelTimer(SaturatingAdd(Prefs::LuckyWheelTimer(), seconds));
-    if (Prefs::BoostCaseTimer() >= links.boostCaseTimerTarget) {
-        Prefs::BoostCaseCount(SaturatingAdd(Prefs::BoostCaseCount(), 1));
-        Prefs::BoostCaseTimer(0);
+    {
+        // The play time and the booster case it may earn are stored together or not at all: a
+        // crash between the writes must not pay the case twice or lose it.
+        engine::PreferenceTransaction tx;
+        Prefs::BoostCaseTimer(SaturatingAdd(Prefs::BoostCaseTimer(), seconds));  // 19
+        Prefs::LuckyWheelTimer(SaturatingAdd(Prefs::LuckyWheelTimer(), seconds));
+        if (Prefs::BoostCaseTimer() >= links.boostCaseTimerTarget) {
+            Prefs::BoostCaseCount(SaturatingAdd(Prefs::BoostCaseCount(), 1));
+            Prefs::BoostCaseTimer(0);
+        }
+        if (!tx.Commit()) Log::Error("run end: play time and booster case not saved: " + tx.error());
     }
     if (links.syncAnims) links.syncAnims();            // 20
     if (links.sendMapPlaying) links.sendMapPlaying();  // 21
