@@ -58,6 +58,8 @@ std::optional<Json> Field(const std::string& rest) {
         // Where it is drawn: a hidden avatar is parked out of sight, which is no position of the player.
         if (!go->activeInHierarchy() || !np || !np->Shown()) return Json(nullptr);
         const engine::Vector3 p = t.position();
+        // A new avatar waits far out of sight (RemotePlayers' parking spot) until its first pose.
+        if (p.x >= 9999 && p.y >= 9999 && p.z >= 9999) return Json(nullptr);
         return Json::array({Round(p.x, 1e4), Round(p.y, 1e4), Round(p.z, 1e4)});
     }
     if (what == "yaw") return Json(Round(t.eulerAngles().y, 100));
