@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/headless/Runner.h"
+#include "frontend/MainMenuParts.h"
 #include "movement/MouseFeel.h"
 #include "movement/RigidbodyFirstPersonController.h"
 #include "shared/GameState.h"
@@ -64,6 +65,8 @@ int RunDesktop(const DesktopArgs& args) {
         return 1;
     }
     window.keepLastFrame = !args.screenshot.empty();
+    // The menu's QUIT closes the window as its close button does.
+    zelto::MainMenuParts::quitApplication = [&window] { window.RequestQuit(); };
     // The pointer is held for looking only while a player is in play: never over the scoreboard,
     // the pause panel or a menu.
     engine::InstallDesktopHooks(
@@ -124,6 +127,7 @@ int RunDesktop(const DesktopArgs& args) {
         }
     }
     engine::Engine::Reset();
+    zelto::MainMenuParts::quitApplication = nullptr;  // the window is gone
     return rc;
 }
 #endif
