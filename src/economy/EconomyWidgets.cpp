@@ -78,4 +78,12 @@ engine::GameObject* ItemGrid(const std::string& listName, const std::string& con
     return content;
 }
 
+engine::GameObject* LoadingOverlay(engine::Transform* root) {
+    engine::GameObject* loading =
+        &Picture("LoadingPanel", root, {0.5f, 0.5f}, {0, 0}, {1920, 1080}, "", {0, 0, 0, 0.85f})->gameObject();
+    Label("Text", &loading->transform(), {0.5f, 0.5f}, {0, 0}, {800, 100}, "LOADING...", 56);
+    loading->SetActive(false);
+    return loading;
+}
+
 }  // namespace zelto::ui

@@ -30,6 +30,8 @@ ButtonParts MakeButton(const std::string& name, engine::Transform* parent, engin
 // object the cells go under.
 engine::GameObject* ItemGrid(const std::string& listName, const std::string& contentName, engine::Transform* parent,
                              engine::Vector2 pos, engine::Vector2 size);
+// The screen's full-size "LOADING..." overlay, hidden.
+engine::GameObject* LoadingOverlay(engine::Transform* root);
 // A screen-space canvas scaled against 1920x1080.
 engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0);
 

@@ -29,6 +29,7 @@ using engine::Vector2;
 using engine::Vector3;
 using ui::ButtonParts;
 using ui::Label;
+using ui::LoadingOverlay;
 using ui::MakeButton;
 using ui::Picture;
 using ui::Widget;
@@ -152,10 +153,7 @@ void BuildKutuScene(engine::Scene& scene) {
     KutuBicakSahneManager* viewer = BuildBicakSahne(root);
     viewer->gameObject().transform().GetChild(0)->gameObject().tag = "MainCamera";
 
-    GameObject* loading =
-        &Picture("LoadingPanel", root, {0.5f, 0.5f}, {0, 0}, {1920, 1080}, "", {0, 0, 0, 0.85f})->gameObject();
-    Label("Text", &loading->transform(), {0.5f, 0.5f}, {0, 0}, {800, 100}, "LOADING...", 56);
-    loading->SetActive(false);
+    GameObject* loading = LoadingOverlay(root);
 
     // --- Managers ----------------------------------------------------------------------------------
     GameObject* managers = GameObject::Create("KutuManager");

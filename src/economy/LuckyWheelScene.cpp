@@ -25,6 +25,7 @@ using engine::Color;
 using engine::GameObject;
 using ui::ButtonParts;
 using ui::Label;
+using ui::LoadingOverlay;
 using ui::MakeButton;
 using ui::Picture;
 using ui::Widget;
@@ -137,10 +138,7 @@ void BuildLuckyWheelScene(engine::Scene& scene) {
     KutuBicakSahneManager* viewer = BuildBicakSahne(root);
     viewer->gameObject().transform().GetChild(0)->gameObject().tag = "MainCamera";
 
-    GameObject* loading =
-        &Picture("LoadingPanel", root, {0.5f, 0.5f}, {0, 0}, {1920, 1080}, "", {0, 0, 0, 0.85f})->gameObject();
-    Label("Text", &loading->transform(), {0.5f, 0.5f}, {0, 0}, {800, 100}, "LOADING...", 56);
-    loading->SetActive(false);
+    GameObject* loading = LoadingOverlay(root);
 
     // --- Managers ----------------------------------------------------------------------------------
     GameObject* managers = GameObject::Create("LuckyWheelManager");
