@@ -55,6 +55,9 @@ struct SessionLinks {
     std::function<void()> refreshQuests;
     // A remote player's nickname text, when `go` carries the remote-player component.
     std::function<bool(engine::GameObject& go, std::string& nick)> remotePlayerNick;
+    // Replays: the file of the run that has just ended, as bytes ("" when it was not recorded).
+    // The room client sends it with the run's best time, for the service to play it again.
+    std::function<std::string()> runReplay;
     // Play seconds per booster case (the booster-case manager's target).
     int boostCaseTimerTarget = 3600;
 };
