@@ -1,6 +1,8 @@
 'use strict';
 // The information service and configuration host over plain HTTP.
 
+const fs = require('fs');
+const path = require('path');
 const { roomName, cut } = require('./validate');
 const { AddressLimiter, resolveLimits } = require('./limits');
 const { Rooms } = require('./rooms');
@@ -24,6 +26,34 @@ function plain(res, status, body, head) {
     'Cache-Control': 'no-store',
   });
   res.end(head ? undefined : data);
+}
+
+function binary(res, status, body, type, head) {
+  res.writeHead(status, { 'Content-Type': type, 'Content-Length': body.length, 'Cache-Control': 'no-store' });
+  res.end(head ? undefined : body);
+}
+
+// Files under service/media the service hands out, with their types.
+const MEDIA_DIR = path.join(__dirname, '..', 'media');
+const MEDIA = { 'zelto-surf.avi': 'video/x-msvideo' };
+
+function videoAdsDocument(base) {
+  return {
+    ads: [
+      {
+        id: 'zelto-surf',
+        title: 'Zelto Surf',
+        android_url: 'market://details?id=com.zelto.companion',
+        ios_url: '',
+        video_url: `${base}/media/zelto-surf.avi`,
+      },
+    ],
+    publishers: [
+      { pubid: 'zelto_android', active_ios: false, active_android: true, rates: [{ gameid: 'zelto-surf', rate: 100 }] },
+      { pubid: 'zelto_huawei', active_ios: false, active_android: true, rates: [{ gameid: 'zelto-surf', rate: 100 }] },
+      { pubid: 'zelto_ios', active_ios: true, active_android: false, rates: [{ gameid: 'zelto-surf', rate: 100 }] },
+    ],
+  };
 }
 
 function pad(n) {
@@ -166,6 +196,12 @@ function createHttpHandler({ ctx, rooms, store, options, log }) {
     'zelto-config.json': (seg) => seg.length === 1 && [200, ctx.docs.config],
     'zelto-update.json': (seg) => seg.length === 1 && [200, ctx.docs.update],
     'zelto-offers.json': (seg) => seg.length === 1 && [200, ctx.docs.offers],
+    // The house video ad: the document names the video on this same host.
+    'zelto-videoads.json': (seg, req) => seg.length === 1 && [200, videoAdsDocument(`http://${req.headers.host || '127.0.0.1'}`)],
+    media: (seg) => {
+      if (seg.length !== 2 || !Object.hasOwn(MEDIA, seg[1])) return false;
+      return [200, fs.readFileSync(path.join(MEDIA_DIR, seg[1])), MEDIA[seg[1]]];
+    },
   };
 
   return function handle(req, res) {
@@ -181,7 +217,9 @@ function createHttpHandler({ ctx, rooms, store, options, log }) {
       if (!out) return json(res, 404, { error: 'not-found', path: (req.url || '').slice(0, 200) }, head);
       const [status, body, kind] = out;
       log.debug(`${req.method} ${cut(req.url, 200)} -> ${status} (app ${req.headers['x-app-version'] || '-'})`);
-      return kind === 'text' ? plain(res, status, body, head) : json(res, status, body, head);
+      if (kind === 'text') return plain(res, status, body, head);
+      if (kind) return binary(res, status, body, kind, head);
+      return json(res, status, body, head);
     } catch (e) {
       if (e instanceof BadRequest) return json(res, 400, { error: e.message }, head);
       if (e instanceof Limited) {

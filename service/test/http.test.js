@@ -200,6 +200,23 @@ test('information service and configuration host', async (t) => {
     }
   });
 
+  // The house video ad: this game's publisher picks an ad whose video the same host serves.
+  await t.test('/zelto-videoads.json names a video the service serves', async () => {
+    const d = (await get('/zelto-videoads.json')).json;
+    const pub = d.publishers.find((p) => p.pubid === 'zelto_android');
+    assert.ok(pub && pub.active_android);
+    const ad = d.ads.find((a) => a.id === pub.rates[0].gameid);
+    assert.ok(ad, 'the rate names an ad of the document');
+    const url = new URL(ad.video_url);
+    assert.equal(url.port, String(httpPort));
+    const res = await fetch(`http://127.0.0.1:${httpPort}${url.pathname}`);
+    assert.equal(res.status, 200);
+    assert.equal(res.headers.get('content-type'), 'video/x-msvideo');
+    const body = Buffer.from(await res.arrayBuffer());
+    assert.equal(body.subarray(8, 12).toString(), 'AVI ');
+    assert.equal((await fetch(`http://127.0.0.1:${httpPort}/media/..%2Fpackage.json`)).status, 404);
+  });
+
   await t.test('unknown paths, bad encodings and other methods are JSON errors', async () => {
     const cases = [
       ['/', 404, 'not-found'],

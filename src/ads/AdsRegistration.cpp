@@ -23,7 +23,9 @@ void DeclareAdsSettings() {
                               "store page the cross-promotion pop-up opens (Apple store)");
     engine::Settings::Declare("ads.popStoreHuawei", "appmarket://details?id=com.tarnix.games",
                               "store page the cross-promotion pop-up opens (Huawei store)");
-    engine::Settings::Declare("ads.videoDocument", "", "address of the house video-ad document (empty: none)");
+    // The local reference service by default, like "infoBase".
+    engine::Settings::Declare("ads.videoDocument", "http://127.0.0.1:8890/zelto-videoads.json",
+                              "address of the house video-ad document (empty: none)");
 }
 
 void LinkAds() {
@@ -65,7 +67,7 @@ void ResetAdsForTests() {
     SecondAdsLoader::i.reset();
     PopAdCounter::i.reset();
     PopAdCounter::PopAdReady = {};
-    VideoAdManager::loaded.reset();
+    VideoAdManager::ResetForTests();
 }
 
 }  // namespace zelto

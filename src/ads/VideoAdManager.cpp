@@ -1,5 +1,7 @@
 #include "ads/VideoAdManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +12,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/Http.h"
 #include "platform/services/Services.h"
+#include "shared/ConfigApi.h"
 #include "shared/GameState.h"
 
 namespace zelto {
@@ -84,13 +87,35 @@ std::string VideoAdManager::PublisherId() const {
     return engine::Services::DeviceInfo().InstallerName() == "com.huawei.appmarket" ? pubidHuawei : pubidAndroid;
 }
 
+void VideoAdManager::ResetForTests() {
+    loaded.reset();
+    absent = false;
+}
+
+void VideoAdManager::Fail(const std::string& why) {
+    if (!absent) Log::Error("VideoAdManager: " + why);
+    absent = true;
+    shown.reset();
+    if (auto* box = videoBox.get()) box->SetActive(false);
+}
+
 void VideoAdManager::Start() {
+    if (auto* box = videoBox.get()) box->SetActive(false);
+    if (videoFolder.empty()) videoFolder = Folder;
     if (documentUrl.empty()) documentUrl = engine::Settings::GetString("ads.videoDocument", "");
+    if (auto* v = vp.get()) {
+        engine::Handle<VideoAdManager> self(this);
+        v->loopPointReached.Add([self](engine::VideoPlayer&) {
+            if (auto* me = self.get()) me->On_VideoAdClose();
+        });
+    }
+    if (absent) return;
     if (loaded) {
         PlayRandomAd();
         return;
     }
-    if (documentUrl.empty()) return;
+    // Offline there is no service to ask (the headless default).
+    if (documentUrl.empty() || !ConfigApi::Online()) return;
     Invoke([this] { Fetch(); }, 0.0f, "VideoAdFetch");  // one frame later
 }
 
@@ -101,14 +126,14 @@ void VideoAdManager::Fetch() {
         VideoAdManager* me = self.get();
         if (!me) return;
         if (req.IsError()) {
-            Log::Error("VideoAdManager: " +
-                       (req.error().empty() ? "HTTP " + std::to_string(req.status()) : req.error()));
+            me->Fail(me->documentUrl + ": " +
+                     (req.error().empty() ? "HTTP " + std::to_string(req.status()) : req.error()));
             return;
         }
         std::string why;
         auto doc = VideoAdDocument::Parse(req.body(), why);
         if (!doc) {
-            Log::Error("VideoAdManager: " + why);
+            me->Fail(me->documentUrl + ": " + why);
             return;
         }
         loaded = std::move(doc);
@@ -158,21 +183,65 @@ void VideoAdManager::ShowVideo() {
     namespace fs = std::filesystem;
     videoPath = (fs::path(videoFolder.empty() ? "." : videoFolder) / FileName(shown->video_url)).string();
     std::error_code ec;
-    if (fs::exists(videoPath, ec)) {
-        if (auto* box = videoBox.get()) box->SetActive(true);
+    // An empty file is a download that broke off: fetched again.
+    if (fs::is_regular_file(videoPath, ec) && fs::file_size(videoPath, ec) > 0 && !ec) {
+        OpenBox();
         return;
     }
     engine::Handle<VideoAdManager> self(this);
     engine::Http::Get(shown->video_url)->Then([self](const engine::HttpRequest& req) {
         VideoAdManager* me = self.get();
         if (!me) return;
-        if (req.IsError()) {
-            Log::Error("VideoAdManager video: " + req.error());
+        if (req.IsError() || req.body().empty()) {
+            me->Fail("video " + me->shown->video_url + ": " +
+                     (!req.error().empty() ? req.error()
+                      : req.IsError()      ? "HTTP " + std::to_string(req.status())
+                                           : "empty file"));
             return;
         }
-        std::ofstream(me->videoPath, std::ios::binary) << req.body();
-        if (auto* box = me->videoBox.get()) box->SetActive(true);
+        // Written under a temporary name, so a kill mid-write leaves no half video to play later.
+        std::string part = me->videoPath + ".part";
+        {
+            std::ofstream out(part, std::ios::binary);
+            out << req.body();
+            if (!out.flush()) {
+                me->Fail("video " + me->videoPath + " could not be written");
+                return;
+            }
+        }
+        std::error_code rc;
+        std::filesystem::rename(part, me->videoPath, rc);
+        if (rc) {
+            me->Fail("video " + me->videoPath + " could not be written: " + rc.message());
+            return;
+        }
+        me->OpenBox();
     });
+}
+
+void VideoAdManager::OpenBox() {
+    auto* box = videoBox.get();
+    if (!box) return;
+    box->SetActive(true);
+    if (auto* v = vp.get()) {
+        v->url(videoPath);
+        v->length(kSeconds);
+        v->isLooping = false;
+        v->Play();
+    }
+}
+
+void VideoAdManager::Update() {
+    auto* v = vp.get();
+    auto* t = txtTime.get();
+    if (!v || !t || !videoBox.get() || !videoBox->activeSelf()) return;
+    int left = static_cast<int>(std::ceil(v->length() - v->time()));
+    t->text(std::to_string(std::max(0, left)));
+}
+
+void VideoAdManager::On_VideoAdClose() {
+    if (auto* v = vp.get()) v->Stop();
+    if (auto* box = videoBox.get()) box->SetActive(false);
 }
 
 void VideoAdManager::On_VideoAdClicked() {

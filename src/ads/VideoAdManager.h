@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -45,11 +46,18 @@ public:
     std::string documentUrl;
     // This game as a publisher: general Android store, Huawei store, iOS.
     std::string pubidAndroid = "zelto_android", pubidHuawei = "zelto_huawei", pubidIos = "zelto_ios";
-    std::string videoFolder;  // the app's persistent folder
+    std::string videoFolder;  // the app's persistent folder; empty: `Folder`
+    static inline std::string Folder;  // the data folder, set by the app
     engine::Handle<engine::GameObject> videoBox;
     engine::Handle<engine::Text> txtTitle;
+    engine::Handle<engine::Text> txtTime;  // seconds left of the video
+    engine::Handle<engine::VideoPlayer> vp;
+    // The desktop decodes no video: the box plays the clip's timeline over a still for this long.
+    static constexpr double kSeconds = 15;
 
     static inline std::optional<VideoAdDocument> loaded;  // kept for the process
+    // The document or the video failed this launch: logged once, no house ad until a restart.
+    static inline bool absent = false;
 
     std::optional<VideoAd> shown;  // the ad in the box
     std::string storeUrl;
@@ -58,6 +66,9 @@ public:
     void Start() override;
     void PlayRandomAd();
     void On_VideoAdClicked();
+    void On_VideoAdClose();  // the box's close button, and the end of the video
+    void Update() override;
+    static void ResetForTests();
 
     std::string PublisherId() const;
     // Fills each rate's rateTopLimit and returns the entry chosen by r in [0, total): the first
@@ -70,6 +81,8 @@ public:
 private:
     void Fetch();
     void ShowVideo();
+    void OpenBox();
+    void Fail(const std::string& why);
     std::shared_ptr<engine::HttpRequest> pending_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "ads/AdsRegistration.h"
 #include "ads/ReklamInterstitial.h"
+#include "ads/VideoAdManager.h"
 #include "ads/WebOfferWall.h"
 #include "app/DevMenu.h"
 #include "app/StateBinding.h"
@@ -100,6 +101,7 @@ void InstallServices(const std::string& dataDir, bool headless) {
     }
     engine::Services::InstallDesktop({dataDir, {AppVersion(), "com.zelto.bhop", "Zelto"}});
     zelto::ShareImageCanvas::DataFolder = dataDir;
+    zelto::VideoAdManager::Folder = dataDir;
 }
 
 void OpenPreferences(const std::string& dataDir, bool headless) {

@@ -213,6 +213,7 @@ void ResetEconomyForTests() {
     ShopManager::satinAlindi = nullptr;
     ShopManager::teklifYenile = nullptr;
     ShopManager::cevir = nullptr;
+    LuckyWheelManager::cevir = nullptr;
     QuestManager::i.reset();
     QuestManager::BoostCaseUpdate = nullptr;
     QuestManager::bakiyeGoster = nullptr;

@@ -76,9 +76,17 @@ int LuckyWheelManager::WheelCreditBonusKalanSure() const { return BonusEsik - Ti
 
 std::string LuckyWheelManager::BonusText(int kalan) { return kalan > 0 ? Hms(kalan) : "00:00:00"; }
 
+std::string LuckyWheelManager::Metin(const std::string& key, const std::string& english) {
+    return cevir ? cevir(key, english) : english;
+}
+
 std::string LuckyWheelManager::DescriptionText(int kalan) {
     if (kalan <= 0) return "";
-    return "You must play " + (kalan < 3600 ? Ms(kalan) : Hms(kalan)) + " minutes to turn the wheel.";
+    // The time sits where each language puts it.
+    std::string s = Metin("wheel.mustPlay", "You must play {0} minutes to turn the wheel.");
+    std::string t = kalan < 3600 ? Ms(kalan) : Hms(kalan);
+    if (auto at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, t);
+    return s;
 }
 
 bool LuckyWheelManager::KrediBonusuVer() {
@@ -141,7 +149,7 @@ void LuckyWheelManager::BtnKutuAcYenile() {
         b->interactable(has);
         if (auto* img = b->GetComponent<engine::Image>()) img->color(has ? TurnColor : PassiveColor);
     }
-    SetText(txtBtnTurn, has ? "TURN THE WHEEL" : "NO WHEEL CREDIT");
+    SetText(txtBtnTurn, has ? Metin("wheel.turn", "TURN THE WHEEL") : Metin("wheel.noCredit", "NO WHEEL CREDIT"));
 }
 
 void LuckyWheelManager::KalanSureGuncelle() {

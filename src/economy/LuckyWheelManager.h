@@ -4,6 +4,7 @@
 // case weights) and stores the spent credit and the prize in one store transaction before the
 // wheel starts turning, so a turn is either wholly kept or not at all. Credits come from a
 // rewarded video once 1200 play seconds (LuckyWheelTimer) have built up.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,10 @@ public:
     static std::string BonusText(int kalan);
     // "You must play ... minutes to turn the wheel." while time remains, else "".
     static std::string DescriptionText(int kalan);
+    // The texts this screen sets from code, in the player's language. The economy sits below the
+    // language system, so the front end fills `cevir` (key, English) and an empty hook keeps English.
+    static inline std::function<std::string(const std::string& key, const std::string& english)> cevir;
+    static std::string Metin(const std::string& key, const std::string& english);
 
     void Awake() override;
     void Start() override;

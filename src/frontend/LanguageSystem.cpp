@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "economy/LuckyWheelManager.h"
 #include "frontend/LanguageDocument.h"
 #include "frontend/Managers.h"
 #include "persistence/CachedPrefs.h"
@@ -243,6 +244,8 @@ void LanguageSystem::ChangeLang(int langIndex) {
 
 void InstallLanguageSystems() {
     AutoAdd() = true;
+    // Screens below the front end that set texts from code ask through their hooks.
+    LuckyWheelManager::cevir = [](const std::string& key, const std::string& english) { return Tr(key, english); };
     static bool done = false;
     if (done) return;
     done = true;

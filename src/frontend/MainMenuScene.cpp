@@ -1,6 +1,7 @@
 #include "frontend/MainMenuScene.h"
 
 #include "ads/PopAd.h"
+#include "ads/VideoAdManager.h"
 #include "economy/BoosterCases.h"
 #include "economy/DailyRewardsManager.h"
 #include "economy/DailyRewardsScreen.h"
@@ -27,6 +28,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/Scene.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -753,6 +755,34 @@ void BuildMainMenu(engine::Scene& scene) {
                if (auto* c = popStore.get()) c->On_OpenStoreUrl();
            });
     UI::CreateWidget("PopAdShow", root)->AddComponent<PopAdShow>()->popup = popAd;
+    // The house video ad: shown by its manager once an ad and its file are there (ads/VideoAdManager.h).
+    auto* videoBox = Popup(root, "pnlVideoAd", "", {720, 500}, "On_VideoAdClose", {});
+    auto* videoAd = UI::CreateWidget("VideoAdManager", root)->AddComponent<VideoAdManager>();
+    engine::Handle<VideoAdManager> videoAdH(videoAd);
+    videoBox->transform()
+        .Find("pnlVideoAdBar")
+        ->Find("btnpnlVideoAdClose")
+        ->gameObject()
+        .GetComponent<engine::Button>()
+        ->AddListener([videoAdH] {
+            if (auto* v = videoAdH.get()) v->On_VideoAdClose();
+        });
+    // No video decoding on the desktop: the picture is a still; a click opens the store page.
+    auto* still = Button(&videoBox->transform(), "btnVideoAdStill", "txtVideoAdTitle", "", {0.5f, 0.5f}, {0, 0},
+                         {640, 340}, {0.12f, 0.16f, 0.3f, 1}, "On_VideoAdClicked",
+                         [videoAdH] {
+                             if (auto* v = videoAdH.get()) v->On_VideoAdClicked();
+                         },
+                         40);
+    auto* player = videoBox->AddComponent<engine::VideoPlayer>();
+    player->playOnAwake = false;
+    UI::CreateLabel("txtVideoAdTime", &videoBox->transform(), {1, 0}, {-60, 40}, {100, 50}, "", 28);
+    UI::CreateLabel("txtVideoAdHint", &videoBox->transform(), {0.5f, 0}, {-40, 40}, {480, 50},
+                    "Click to open the store page", 22, engine::TextAnchor::MiddleCenter, kMuted);
+    videoAd->videoBox = videoBox;
+    videoAd->vp = player;
+    videoAd->txtTitle = still->transform().Find("txtVideoAdTitle")->gameObject().GetComponent<engine::Text>();
+    videoAd->txtTime = videoBox->transform().Find("txtVideoAdTime")->gameObject().GetComponent<engine::Text>();
     auto* sup = Popup(&support->transform(), "PanelSupport", "SUPPORT", {700, 360}, "OnSupportClose", {});
     m->PanelSupport = sup;
     sup->transform()

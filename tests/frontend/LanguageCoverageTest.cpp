@@ -16,7 +16,10 @@
 #include "ads/GDPRPanel.h"
 #include "app/App.h"
 #include "economy/EconomyRegistration.h"
+#include "economy/InventoryHelpers.h"
 #include "economy/KutuScene.h"
+#include "persistence/Prefs.h"
+#include "economy/LuckyWheelManager.h"
 #include "frontend/LanguageDocument.h"
 #include "frontend/LanguagePicker.h"
 #include "frontend/LanguageSystem.h"
@@ -217,6 +220,29 @@ TEST_F(LanguageCoverage, TheMenuFollowsTheDeviceLanguageAtFirstStartAndASwitchBa
     EXPECT_EQ(TextOf("txt180Btn"), "Off");
     EXPECT_EQ(TextOf("txtShadows"), "Shadows On");
     engine::Services::Reset();
+}
+
+// A Turkish player opens the wheel: the words its code sets (the turn button in both states,
+// the play-time line, the tile faces) read Turkish, with the time where Turkish puts it.
+TEST_F(LanguageCoverage, TheWheelsCodeSetTextsFollowTurkish) {
+    zelto::InstallLanguageSystems();
+    Preferences::Store().SetString("GameLang", "tr");
+    Preferences::Store().SetInt("GameLangId", 1);
+    zelto::InventoryHelpers::WheelCredit(0);
+    zelto::Prefs::FreeWheelSpended(true);
+    zelto::Prefs::LuckyWheelTimer(1200 - 75);
+    ASSERT_NE(SceneManager::LoadSceneImmediate("wheel"), nullptr);
+    Frames(3);
+    EXPECT_EQ(TextOf("txtDescription"), "Çarkı çevirmek için 01:15 dakika daha oynamalısın.");
+    EXPECT_EQ(TextOf("txtDilim1"), "BIÇAK");     // segment 1 of the shipped wheel: knife
+    EXPECT_EQ(TextOf("txtDilim3"), "ELDİVEN");   // glove
+    EXPECT_EQ(TextOf("txtDilim5"), "SPİNNER");   // spinner
+    EXPECT_EQ(TextOf("txtDilim0"), "100 ZP");
+    ASSERT_NE(zelto::LuckyWheelManager::i.get(), nullptr);
+    EXPECT_EQ(zelto::LuckyWheelManager::i->txtBtnTurn->text(), "ÇARK HAKKIN YOK");
+    zelto::InventoryHelpers::WheelCredit(2);
+    zelto::LuckyWheelManager::i->BtnKutuAcYenile();
+    EXPECT_EQ(zelto::LuckyWheelManager::i->txtBtnTurn->text(), "ÇARKI ÇEVİR");
 }
 
 // "init" cycles its loading word in the player's language, with the English cycle's dots.
