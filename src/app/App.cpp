@@ -45,6 +45,7 @@
 #include "online/RoomCodes.h"
 #include "online/RoomScene.h"
 #include "online/RoomSocial.h"
+#include "headless/StrafeTrace.h"
 #include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
 #include "session/SessionContent.h"
@@ -259,6 +260,7 @@ void RegisterAll() {
     {
         engine::Runner runner;
         zelto::RegisterMovementTrace(runner);
+        zelto::RegisterStrafeTrace(runner);
         zelto::RegisterSessionTrace(runner);
         zelto::RegisterBots();
         zelto::RegisterRoomTrace();
