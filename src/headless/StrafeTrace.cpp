@@ -39,7 +39,8 @@ void RegisterStrafeTrace(engine::Runner&) {
                                {"gain", R(j.gain)},
                                {"sync", R(j.sync, 10000.0)},
                                {"bestGain", R(j.bestGain)},
-                               {"efficiency", R(j.efficiency, 10000.0)}});
+                               {"efficiency", R(j.efficiency, 10000.0)},
+                               {"replayedLanding", R(j.replayedLanding)}});
         return out;
     });
     // Scenario bot actions take only "seconds", so the variants are bots of their own.

@@ -163,6 +163,7 @@ void StrafeAnalysis::Land(const StrafeSample& s) {
         if (InSync(st)) ++j.syncSteps;
     j.sync = j.airSteps > 0 ? static_cast<float>(j.syncSteps) / static_cast<float>(j.airSteps) : 0.0f;
     j.bestGain = RunAirSteps(current_, true, dt_) - takeoff_;
+    j.replayedLanding = RunAirSteps(current_, false, dt_);
     if (j.bestGain > kNeutralBand) j.efficiency = std::clamp(j.gain / j.bestGain, 0.0f, 1.0f);
     else j.efficiency = j.gain >= j.bestGain - kNeutralBand ? 1.0f : 0.0f;  // nothing to gain: held is best
     jumps_.push_back(j);

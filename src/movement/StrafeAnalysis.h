@@ -41,6 +41,7 @@ struct JumpStats {
     float sync = 0.0f;       // share of air steps in sync, 0..1
     float bestGain = 0.0f;   // the search's best over the same air steps
     float efficiency = 0.0f; // gain against bestGain, 0..1
+    float replayedLanding = 0.0f;  // the recorded steps run again in the fake world (a self-check)
 };
 
 // The start of a jump as the search needs it and the steps the player took.

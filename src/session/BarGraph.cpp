@@ -31,18 +31,17 @@ std::vector<float> BarGraph::Resample(const std::vector<float>& values, int bars
     std::vector<float> out(static_cast<size_t>(std::max(bars, 0)), 0.0f);
     if (values.empty() || bars <= 0) return out;
     const size_t n = values.size();
-    float last = values.front();
     for (int k = 0; k < bars; ++k) {
         const size_t a = n * static_cast<size_t>(k) / static_cast<size_t>(bars);
         size_t b = n * static_cast<size_t>(k + 1) / static_cast<size_t>(bars);
         if (b <= a) {
-            out[static_cast<size_t>(k)] = last;
+            // A slice narrower than one value takes the value it falls on.
+            out[static_cast<size_t>(k)] = values[std::min(a, n - 1)];
             continue;
         }
         float sum = 0.0f;
         for (size_t j = a; j < b; ++j) sum += values[j];
-        last = sum / static_cast<float>(b - a);
-        out[static_cast<size_t>(k)] = last;
+        out[static_cast<size_t>(k)] = sum / static_cast<float>(b - a);
     }
     return out;
 }

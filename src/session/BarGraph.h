@@ -26,7 +26,7 @@ public:
     // The bars' heights as shown, for tests.
     const std::vector<float>& heights() const { return heights_; }
 
-    // Mean of each of `bars` slices of `values` (empty slices repeat the last value).
+    // Mean of each of `bars` slices of `values` (a slice narrower than one value takes the value it falls on).
     static std::vector<float> Resample(const std::vector<float>& values, int bars);
 
 private:
