@@ -46,6 +46,7 @@
 #include "online/RoomCodes.h"
 #include "online/RoomScene.h"
 #include "online/RoomSocial.h"
+#include "headless/StrafeTrace.h"
 #include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
 #include "session/SessionContent.h"
@@ -261,6 +262,7 @@ void RegisterAll() {
     {
         engine::Runner runner;
         zelto::RegisterMovementTrace(runner);
+        zelto::RegisterStrafeTrace(runner);
         zelto::RegisterSessionTrace(runner);
         zelto::RegisterBots();
         zelto::RegisterRoomTrace();

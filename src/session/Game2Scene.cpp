@@ -29,6 +29,7 @@
 #include "shared/GameState.h"
 #include "session/MinimapManager.h"
 #include "session/ScoreBoardManager.h"
+#include "session/StrafePanel.h"
 
 namespace zelto {
 using engine::Color;
@@ -265,6 +266,8 @@ void BuildGame2Scene(engine::Scene& scene) {
     GameObject* rewarded = engine::UI::CreateAnchored("PnlResetRewarded", b, kBottom, {0, 84}, {640, 60}, false);
     GameObject* btnContinue = NavButton("BtnContinue", &rewarded->transform(), {0, 6}, "CONTINUE (VIDEO)",
                                         "OnRewardedButton", &ButonManager::OnRewardedButton);
+
+    AttachStrafeStats(*h, sbCanvas->transform(), *board);
 
     // --- Minimap camera (rendered on demand) -------------------------------------------------------
     GameObject* minimapPlane = GameObject::Create("MinimapPlane");
