@@ -90,6 +90,7 @@ std::string VideoAdManager::PublisherId() const {
 void VideoAdManager::ResetForTests() {
     loaded.reset();
     absent = false;
+    shownThisLaunch = false;
 }
 
 void VideoAdManager::Fail(const std::string& why) {
@@ -109,7 +110,7 @@ void VideoAdManager::Start() {
             if (auto* me = self.get()) me->On_VideoAdClose();
         });
     }
-    if (absent) return;
+    if (absent || shownThisLaunch) return;
     if (loaded) {
         PlayRandomAd();
         return;
@@ -221,7 +222,8 @@ void VideoAdManager::ShowVideo() {
 
 void VideoAdManager::OpenBox() {
     auto* box = videoBox.get();
-    if (!box) return;
+    if (!box || shownThisLaunch) return;
+    shownThisLaunch = true;
     box->SetActive(true);
     if (auto* v = vp.get()) {
         v->url(videoPath);

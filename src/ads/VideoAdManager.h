@@ -58,6 +58,9 @@ public:
     static inline std::optional<VideoAdDocument> loaded;  // kept for the process
     // The document or the video failed this launch: logged once, no house ad until a restart.
     static inline bool absent = false;
+    // The box opened this launch: the menu is built again after every run, and a player would see
+    // the same house video at each return.
+    static inline bool shownThisLaunch = false;
 
     std::optional<VideoAd> shown;  // the ad in the box
     std::string storeUrl;

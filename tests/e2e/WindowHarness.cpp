@@ -190,6 +190,8 @@ bool WindowHarness::Start(const Options& opt, std::string& error) {
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         unsetenv("SDL_VIDEODRIVER");
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card here; sound is not under test
+        // A reference service left on the default port would open its house video over the menu.
+        setenv("ZELTO_ADS_VIDEODOCUMENT", "", 1);
         if (!opt.contentDir.empty()) setenv("ZELTO_CONTENT", opt.contentDir.c_str(), 1);
         int in = open("/dev/null", O_RDONLY);
         int out = open((dir_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
