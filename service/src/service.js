@@ -86,7 +86,7 @@ async function startService(options, settings = {}) {
       if (!closing) closing = shutdown({ room, telemetry, servers, store, log: svcLog }).finally(() => verifier.close());
       return closing;
     };
-    return { ports, close, rooms, store, telemetry, ctx };
+    return { ports, close, rooms, store, telemetry, ctx, verifier };
   } catch (e) {
     await shutdown({ room, telemetry, servers, store, log: svcLog });
     verifier.close();
