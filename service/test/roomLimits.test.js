@@ -133,7 +133,15 @@ test('relayed values are bounded and cleaned', async (t) => {
     b.socket.emit('chatking', { newking: '\u202eBob<br>' });
     assert.deepEqual(await chatking, { newking: 'Bob' });
     const scores = next(a.socket, 'scores');
-    b.socket.emit('newscore', { time: 12.4, str_time: '<b>00:12</b>', str_nick: '<size=99>Bob', guid: 'g', flag: 'tr', rank: '<i>Gold', replay: honestReplay(room, 12.4) });
+    b.socket.emit('newscore', {
+      time: 12.4,
+      str_time: '<b>00:12</b>',
+      str_nick: '<size=99>Bob',
+      guid: 'g',
+      flag: 'tr',
+      rank: '<i>Gold',
+      replay: honestReplay(room, 12.4),
+    });
     assert.deepEqual((await scores).scores[0], { flag: 'tr', nick: 'Bob', time: '00:12', rank: 'Gold', listing: '1', verified: true });
     const pos = next(a.socket, 'playersPos');
     b.socket.emit('move', { x: 1, y: 2, z: 3, ry: 0, rw: 1, pr: '<size=400>Platform\u0000' });

@@ -146,7 +146,17 @@ test('room protocol', async (t) => {
     const score = (sock, guid, nick, time) => {
       const s = next(a.socket, 'scores');
       const r = next(sock, 'ranking');
-      sock.emit('newscore', { nick: `${nick} [x]`, score: 10, time, str_time: `t${time}`, str_nick: nick, guid, flag: 'de', rank: 'Gold', replay: honestReplay(room, time, 10) });
+      sock.emit('newscore', {
+        nick: `${nick} [x]`,
+        score: 10,
+        time,
+        str_time: `t${time}`,
+        str_nick: nick,
+        guid,
+        flag: 'de',
+        rank: 'Gold',
+        replay: honestReplay(room, time, 10),
+      });
       return Promise.all([s, r]);
     };
     let [scores, ranking] = await score(b.socket, 'g-b', 'bob', 20.5);

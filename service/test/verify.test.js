@@ -37,7 +37,14 @@ async function service(t, overrides = {}) {
 }
 
 function argvLog(file) {
-  return fs.existsSync(file) ? fs.readFileSync(file, 'utf8').trim().split('\n').filter(Boolean).map((l) => JSON.parse(l)) : [];
+  return fs.existsSync(file)
+    ? fs
+        .readFileSync(file, 'utf8')
+        .trim()
+        .split('\n')
+        .filter(Boolean)
+        .map((l) => JSON.parse(l))
+    : [];
 }
 
 const alive = (pid) => {
@@ -79,7 +86,11 @@ test('each tampering and each bad replay is refused, logged with its reason, and
     ['empty replay', { replay: '' }, 'no-replay'],
     ['not base64', { replay: 'not base64 at all!' }, 'bad-replay'],
     ['a replay that is no text', { replay: { bytes: 1 } }, 'no-replay'],
-    ['edited inputs: the re-simulation disagrees', { replay: replayOf({ print: { ...verdictOf(honest), verified: false, reason: 'inputs edited', time: 23.4 }, exit: 3 }) }, 'replay-mismatch'],
+    [
+      'edited inputs: the re-simulation disagrees',
+      { replay: replayOf({ print: { ...verdictOf(honest), verified: false, reason: 'inputs edited', time: 23.4 }, exit: 3 }) },
+      'replay-mismatch',
+    ],
     ['exit 0 without "verified"', { replay: replayOf({ print: { ...verdictOf(honest), verified: false } }) }, 'replay-mismatch'],
     ['a changed map hash', { replay: replayOf({ print: { verified: false, reason: 'map content hash differs', scene: ROOM }, exit: 2 }) }, 'replay-refused'],
     ['a time claimed lower than it plays', { time: 19.5, replay: replayOf({ print: verdictOf(honest) }) }, 'time-claimed-lower'],
