@@ -38,7 +38,7 @@ bench: build
 	@scripts/bench.sh
 
 service: deps
-	@cd service && npm start
+	@cd service && npm start -- --zelto-bin "$(abspath $(BUILD))/bin/zelto"
 
 clean:
 	rm -rf build

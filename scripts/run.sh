@@ -12,7 +12,8 @@ trap stop_service EXIT
 
 if [ -f service/package.json ] && [ -d service/node_modules ]; then
   log="${TMPDIR:-/tmp}/zelto-service.$$.log"
-  (cd service && exec node src/main.js) >"$log" 2>&1 &
+  # The service plays records again with this build's headless runner before it keeps them.
+  (cd service && exec node src/main.js --zelto-bin "../$BIN") >"$log" 2>&1 &
   service_pid=$!
   sleep 0.5
   if kill -0 "$service_pid" 2>/dev/null; then

@@ -29,6 +29,14 @@ const DEFAULTS = {
   docsDir: null,
   fixedDate: null,
   logLevel: null,
+  // Replay verification (src/replayVerifier.js): the headless runner and its limits.
+  zeltoBin: null,
+  replayMaxBytes: 512 * 1024,
+  verifyTimeoutMs: 15000,
+  verifyOutputBytes: 64 * 1024,
+  verifyConcurrency: 2,
+  verifyQueue: 16,
+  scenesDir: null, // the map scenes; default ../content/scenes
 };
 
 const FLAGS = {
@@ -52,6 +60,13 @@ const FLAGS = {
   'docs-dir': { type: 'string' },
   date: { type: 'string' },
   'log-level': { type: 'string' },
+  'zelto-bin': { type: 'string' },
+  'replay-max-bytes': { type: 'string' },
+  'verify-timeout-ms': { type: 'string' },
+  'verify-output-bytes': { type: 'string' },
+  'verify-concurrency': { type: 'string' },
+  'verify-queue': { type: 'string' },
+  'scenes-dir': { type: 'string' },
   help: { type: 'boolean', short: 'h' },
 };
 
@@ -76,8 +91,15 @@ const USAGE = `usage: node src/main.js [options]
   --docs-dir DIR           zelto-config.json / zelto-update.json / zelto-offers.json overrides
   --date dd.MM.yyyy        pin the answer of /date
   --log-level LEVEL        debug | info | warn | error | silent (or ZELTO_LOG)
-Environment: ZELTO_SERVICE_HOST, _PUBLICHOST, _ROOMPORT, _HTTPPORT, _TELEMETRYPORT, _SERVERNAME, _DB
-override the settings file; flags override both.`;
+  --zelto-bin PATH         the game binary that re-simulates replays (or ZELTO_BIN); none: no new records
+  --replay-max-bytes N     largest replay accepted with a record (default 524288)
+  --verify-timeout-ms MS   a re-simulation running longer is killed (default 15000)
+  --verify-output-bytes N  a re-simulation printing more is killed (default 65536)
+  --verify-concurrency N   re-simulations at once (default 2)
+  --verify-queue N         re-simulations waiting; beyond, a record is refused (default 16)
+  --scenes-dir DIR         the map scenes (default ../content/scenes)
+Environment: ZELTO_SERVICE_HOST, _PUBLICHOST, _ROOMPORT, _HTTPPORT, _TELEMETRYPORT, _SERVERNAME, _DB,
+ZELTO_BIN override the settings file; flags override both.`;
 
 class OptionsError extends Error {}
 
@@ -93,6 +115,22 @@ function positive(value, source) {
   if (s === '' || !Number.isFinite(n) || n <= 0) throw new OptionsError(`${source}: "${value}" is not a positive number`);
   return n;
 }
+
+function whole(value, source, min) {
+  const s = String(value).trim();
+  const n = Number(s);
+  if (!/^\d+$/.test(s) || n < min || !Number.isSafeInteger(n)) throw new OptionsError(`${source}: "${value}" is not a whole number of at least ${min}`);
+  return n;
+}
+
+// Replay verification: the same keys in the settings file (service.<key>) and as flags.
+const VERIFY_KEYS = [
+  ['replayMaxBytes', 'replay-max-bytes', 1],
+  ['verifyTimeoutMs', 'verify-timeout-ms', 1],
+  ['verifyOutputBytes', 'verify-output-bytes', 1],
+  ['verifyConcurrency', 'verify-concurrency', 1],
+  ['verifyQueue', 'verify-queue', 0],
+];
 
 function peer(value, source) {
   const m = /^([^=]+)=([^:\s]+:\d{1,5})$/.exec(String(value).trim());
@@ -132,6 +170,8 @@ function fromSettings(doc, file, opts) {
   if (s.telemetryPort !== undefined) opts.telemetryPort = port(s.telemetryPort, where('telemetryPort'));
   if (s.serverName !== undefined) opts.serverName = String(s.serverName);
   if (s.db !== undefined) opts.db = s.db === ':memory:' ? s.db : path.resolve(SERVICE_DIR, String(s.db));
+  if (s.zeltoBin !== undefined && s.zeltoBin !== null && s.zeltoBin !== '') opts.zeltoBin = path.resolve(SERVICE_DIR, String(s.zeltoBin));
+  for (const [key, , min] of VERIFY_KEYS) if (s[key] !== undefined) opts[key] = whole(s[key], where(key), min);
   if (s.peers !== undefined) {
     if (!Array.isArray(s.peers)) throw new OptionsError(`${where('peers')} must be an array`);
     opts.peers = s.peers.map((p, i) => {
@@ -153,6 +193,7 @@ const ENV = {
   ZELTO_SERVICE_TELEMETRYPORT: (v, o, n) => (o.telemetryPort = port(v, n)),
   ZELTO_SERVICE_SERVERNAME: (v, o) => (o.serverName = v),
   ZELTO_SERVICE_DB: (v, o) => (o.db = v === ':memory:' ? v : path.resolve(v)),
+  ZELTO_BIN: (v, o) => (o.zeltoBin = path.resolve(v)),
 };
 
 function fromEnv(env, opts) {
@@ -180,6 +221,9 @@ function fromFlags(v, opts) {
   if (v['pos-rate'] !== undefined) opts.posRateHz = positive(v['pos-rate'], '--pos-rate');
   if (v['send-budget'] !== undefined) opts.sendBudget = positive(v['send-budget'], '--send-budget');
   if (v['docs-dir'] !== undefined) opts.docsDir = path.resolve(v['docs-dir']);
+  if (v['zelto-bin'] !== undefined) opts.zeltoBin = v['zelto-bin'] === '' ? null : path.resolve(v['zelto-bin']);
+  for (const [key, flag, min] of VERIFY_KEYS) if (v[flag] !== undefined) opts[key] = whole(v[flag], `--${flag}`, min);
+  if (v['scenes-dir'] !== undefined) opts.scenesDir = path.resolve(v['scenes-dir']);
   if (v.date !== undefined) {
     if (!/^\d{2}\.\d{2}\.\d{4}$/.test(v.date)) throw new OptionsError(`--date: "${v.date}" is not dd.MM.yyyy`);
     opts.fixedDate = v.date;

@@ -5,6 +5,7 @@ const { text, shown, int, number, preview } = require('./validate');
 const { TRAP_LIMIT } = require('./limits');
 const { Rooms } = require('./rooms');
 const { refuse } = require('./socketGuard');
+const { judge } = require('./replayVerifier');
 
 const SCORE_ROWS = 10;
 // Display nicks of completions carry the HUD time: 15 characters + " [mm:ss.fff]".
@@ -24,11 +25,12 @@ function scoresOf(store, room) {
       time: r.str_time,
       rank: r.rank,
       listing: String(k + 1),
+      verified: r.verified,
     })),
   };
 }
 
-function attachPlayEvents({ on, io, socket, rooms, store, log, limits }) {
+function attachPlayEvents({ on, io, socket, rooms, store, log, limits, verifier, sceneOfRoom }) {
   // Events that only make sense inside a game room; the lobby has no play.
   const inGameRoom = (event) => {
     const member = rooms.get(socket.id);
@@ -84,6 +86,8 @@ function attachPlayEvents({ on, io, socket, rooms, store, log, limits }) {
   });
 
   // Each connection may add a bounded number of best-time rows; improving its own is free.
+  // A time that would become a best is stored only once its replay, played again by the
+  // headless runner, gives the same time and score on the room's map.
   let newTimes = 0;
   on(socket, log, 'newscore', 'object', (p) => {
     const at = inGameRoom('newscore');
@@ -94,29 +98,60 @@ function attachPlayEvents({ on, io, socket, rooms, store, log, limits }) {
       refuse(socket, 'newscore', 'bad-time');
       return;
     }
+    const room = at.room;
     const player = text(p.guid, 64) || text(p.str_nick, 64) || `socket:${socket.id}`;
     const nick = shown(p.str_nick, 15) || shown(p.nick, 15) || rooms.infoOf(at.member).nick;
-    const outcome = store.recordTime(
-      {
-        room: at.room,
-        player,
-        nick,
-        time,
-        str_time: shown(p.str_time, 16) || time.toFixed(3),
-        score: int(p.score),
-        flag: shown(p.flag, 32),
-        rank: shown(p.rank, 32),
-      },
-      { mayCreate: newTimes < limits.store.newTimesPerConnection },
-    );
-    if (outcome === 'created') newTimes++;
-    if (outcome === 'refused') {
+    const entry = {
+      room,
+      player,
+      nick,
+      time,
+      str_time: shown(p.str_time, 16) || time.toFixed(3),
+      score: int(p.score),
+      flag: shown(p.flag, 32),
+      rank: shown(p.rank, 32),
+    };
+    const answer = () => {
+      io.to(room).emit('scores', scoresOf(store, room));
+      if (socket.connected) socket.emit('ranking', store.ranking(room, player));
+    };
+    const refuseRecord = (reason, detail) => {
+      log.warn(`"newscore" from ${socket.id} in ${room} refused (${reason}): ${detail}`);
+      refuse(socket, 'newscore', reason);
+    };
+    const best = store.bestTime(room, player);
+    // Not faster than the kept best: nothing to store, nothing to verify.
+    if (best !== null && best <= time) return answer();
+    if (best === null && newTimes >= limits.store.newTimesPerConnection) {
       log.warn(`"newscore" from ${socket.id} ignored: the connection already added ${newTimes} best times`);
       refuse(socket, 'newscore', 'store-limit');
       return;
     }
-    io.to(at.room).emit('scores', scoresOf(store, at.room));
-    socket.emit('ranking', store.ranking(at.room, player));
+    const upload = verifier.decode(p.replay);
+    if (upload.reason) {
+      const sent = typeof p.replay === 'string' ? `${p.replay.length} characters` : 'none';
+      return refuseRecord(upload.reason, `replay ${sent} (at most ${verifier.o.replayMaxBytes} bytes)`);
+    }
+    const scene = sceneOfRoom(room);
+    verifier
+      .verify(upload.bytes)
+      .then((result) => {
+        const wrong = judge(result, { time, score: entry.score }, scene);
+        if (wrong) return refuseRecord(wrong.reason, wrong.detail);
+        const outcome = store.recordTime({ ...entry, verified: true }, { mayCreate: newTimes < limits.store.newTimesPerConnection });
+        if (outcome === 'created') newTimes++;
+        if (outcome === 'refused') {
+          log.warn(`"newscore" from ${socket.id} ignored: the connection already added ${newTimes} best times`);
+          refuse(socket, 'newscore', 'store-limit');
+          return;
+        }
+        log.info(`"newscore" from ${socket.id} in ${room}: ${time} s verified by replay (${outcome})`);
+        answer();
+      })
+      .catch((e) => {
+        log.error(`"newscore" from ${socket.id} failed: ${e.stack}`);
+        refuse(socket, 'newscore', 'failed');
+      });
   });
 
   on(socket, log, 'chatmessage', 'object', (p) => {

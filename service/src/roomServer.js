@@ -13,19 +13,21 @@ const { attachSaveData } = require('./saveData');
 const { attachBench } = require('./bench');
 const { PRESENCE_REFRESH_MS } = require('./store');
 const { createRoomTicker } = require('./fanout');
+const { messageBytesFor } = require('./replayVerifier');
 
 // Every connection that still hears the server clock.
 const LIVE = '#live';
 const TICK_SLOT_MS = 10;
 
-function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
+function createRoomServer({ httpServer, options, rooms, store, ctx, log, verifier, sceneOfRoom }) {
   const limits = resolveLimits(options);
   const io = new Server(httpServer, {
     path: '/socket.io/',
     serveClient: false,
     pingInterval: options.pingInterval,
     pingTimeout: options.pingTimeout,
-    maxHttpBufferSize: options.bench ? MAX_MESSAGE_BYTES_BENCH : MAX_MESSAGE_BYTES,
+    // A record's message carries its replay: the limit lets the largest accepted one through.
+    maxHttpBufferSize: Math.max(options.bench ? MAX_MESSAGE_BYTES_BENCH : MAX_MESSAGE_BYTES, messageBytesFor(options.replayMaxBytes)),
     parser: tolerantParser(log),
   });
   guardEngine(io, log);
@@ -116,7 +118,7 @@ function createRoomServer({ httpServer, options, rooms, store, ctx, log }) {
       if (!rooms.setPose(socket.id, p)) log.debug(`"move" from ${socket.id} without coordinates`);
     });
 
-    attachPlayEvents({ on, io, socket, rooms, store, log, limits });
+    attachPlayEvents({ on, io, socket, rooms, store, log, limits, verifier, sceneOfRoom });
     attachSaveData({ on, socket, store, log, limits });
     if (options.bench) attachBench({ on, socket, rooms, log });
 

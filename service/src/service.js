@@ -12,6 +12,8 @@ const { buildDocuments } = require('./documents');
 const { createRoomServer } = require('./roomServer');
 const { createTelemetryServer } = require('./telemetry');
 const { createHttpHandler } = require('./httpService');
+const { ReplayVerifier } = require('./replayVerifier');
+const { loadMapScenes, sceneOfRoom } = require('./mapScenes');
 
 function listen(server, port, host) {
   return new Promise((resolve, reject) => {
@@ -42,6 +44,12 @@ async function startService(options, settings = {}) {
   // options.codeRange { min, max } (tests only, not a flag) shrinks the room-code range.
   const store = new Store(options.db, { limits: resolveLimits(options).store, codes: options.codeRange || {} });
   const rooms = new Rooms();
+  const verifyLog = log.logger('verify');
+  const verifier = new ReplayVerifier(options, verifyLog);
+  // options.sceneOfRoom (tests only, not a flag) replaces the map table.
+  const mapScenes = options.sceneOfRoom ? null : loadMapScenes(options.scenesDir || undefined, verifyLog);
+  const sceneOf = options.sceneOfRoom || ((room) => sceneOfRoom(mapScenes, room));
+  if (!options.zeltoBin) verifyLog.warn('no headless runner configured (--zelto-bin, ZELTO_BIN): new best times are refused');
   const ctx = { docs: null, directory: null };
   const servers = [];
   let room = null;
@@ -59,7 +67,7 @@ async function startService(options, settings = {}) {
     const roomHttp = options.refuseUpgrade ? refusingServer() : http.createServer();
     servers.push(roomHttp);
     if (!options.refuseUpgrade) {
-      room = createRoomServer({ httpServer: roomHttp, options, rooms, store, ctx, log: log.logger('room') });
+      room = createRoomServer({ httpServer: roomHttp, options, rooms, store, ctx, log: log.logger('room'), verifier, sceneOfRoom: sceneOf });
     }
     const roomPort = await listen(roomHttp, options.roomPort, options.host);
     ctx.directory = new Directory({ serverName: options.serverName, publicHost: options.publicHost, roomPort, peers: options.peers, rooms });
@@ -75,12 +83,13 @@ async function startService(options, settings = {}) {
 
     let closing = null;
     const close = () => {
-      if (!closing) closing = shutdown({ room, telemetry, servers, store, log: svcLog });
+      if (!closing) closing = shutdown({ room, telemetry, servers, store, log: svcLog }).finally(() => verifier.close());
       return closing;
     };
-    return { ports, close, rooms, store, telemetry, ctx };
+    return { ports, close, rooms, store, telemetry, ctx, verifier };
   } catch (e) {
     await shutdown({ room, telemetry, servers, store, log: svcLog });
+    verifier.close();
     throw e;
   }
 }

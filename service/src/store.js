@@ -60,6 +60,7 @@ CREATE TABLE IF NOT EXISTS best_times (
   flag     TEXT NOT NULL,
   rank     TEXT NOT NULL,
   updated  TEXT NOT NULL,
+  verified INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (room, player)
 );
 CREATE INDEX IF NOT EXISTS best_times_by_time ON best_times (room, time);
@@ -120,6 +121,10 @@ class Store {
       // One device or run-end report per connection and kind: later ones replace it.
       if (!db.pragma('table_info(telemetry)').some((c) => c.name === 'conn')) db.exec('ALTER TABLE telemetry ADD COLUMN conn TEXT');
       db.exec('CREATE UNIQUE INDEX IF NOT EXISTS telemetry_by_conn ON telemetry (conn, tip)');
+      // Records the service played again itself; those stored before verification read 0.
+      if (!db.pragma('table_info(best_times)').some((c) => c.name === 'verified')) {
+        db.exec('ALTER TABLE best_times ADD COLUMN verified INTEGER NOT NULL DEFAULT 0');
+      }
       // Players per room, kept so that a ranking never counts the whole room.
       const hasCounts = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'best_counts'").get();
       if (!hasCounts) {
@@ -160,19 +165,19 @@ class Store {
       presenceGet: db.prepare('SELECT players FROM room_presence WHERE server = ? AND room = ? AND seen >= ?'),
       codeDelete: db.prepare('DELETE FROM room_codes WHERE code = ?'),
       bestGet: db.prepare('SELECT time FROM best_times WHERE room = ? AND player = ?'),
-      bestUpsert: db.prepare(`INSERT INTO best_times (room, player, nick, time, str_time, score, flag, rank, updated)
-        VALUES (@room, @player, @nick, @time, @str_time, @score, @flag, @rank, @updated)
+      bestUpsert: db.prepare(`INSERT INTO best_times (room, player, nick, time, str_time, score, flag, rank, updated, verified)
+        VALUES (@room, @player, @nick, @time, @str_time, @score, @flag, @rank, @updated, @verified)
         ON CONFLICT (room, player) DO UPDATE SET nick = excluded.nick, time = excluded.time,
           str_time = excluded.str_time, score = excluded.score, flag = excluded.flag,
-          rank = excluded.rank, updated = excluded.updated`),
-      bestTop: db.prepare('SELECT nick, time, str_time, flag, rank FROM best_times WHERE room = ? ORDER BY time ASC, updated ASC LIMIT ?'),
+          rank = excluded.rank, updated = excluded.updated, verified = excluded.verified`),
+      bestTop: db.prepare('SELECT nick, time, str_time, flag, rank, verified FROM best_times WHERE room = ? ORDER BY time ASC, updated ASC LIMIT ?'),
       // Bounded: a room holds at most limits.timesPerRoom rows.
       bestAhead: db.prepare('SELECT COUNT(*) AS n FROM best_times WHERE room = ? AND time < ?'),
       bestCount: db.prepare('SELECT n FROM best_counts WHERE room = ?'),
       bestCountAdd: db.prepare('INSERT INTO best_counts (room, n) VALUES (?, 1) ON CONFLICT (room) DO UPDATE SET n = n + 1'),
       bestSlowest: db.prepare('SELECT player, time FROM best_times WHERE room = ? ORDER BY time DESC, updated DESC LIMIT 1'),
       bestDelete: db.prepare('DELETE FROM best_times WHERE room = ? AND player = ?'),
-      bestOwn: db.prepare('SELECT time, str_time FROM best_times WHERE room = ? AND player = ?'),
+      bestOwn: db.prepare('SELECT time, str_time, verified FROM best_times WHERE room = ? AND player = ?'),
       telemetryInsert: db.prepare('INSERT OR REPLACE INTO telemetry (tip, playerid, payload, created, conn) VALUES (?, ?, ?, ?, ?)'),
       telemetryPrune: db.prepare('DELETE FROM telemetry WHERE id <= ?'),
       telemetryCount: db.prepare('SELECT COUNT(*) AS n FROM telemetry WHERE tip = ?'),
@@ -313,8 +318,15 @@ class Store {
   // `mayCreate` (the connection's allowance); in a full room it takes the slowest player's
   // place when faster, else it is not kept.
   // Returns 'improved', 'kept' (not faster), 'created', 'refused' (no allowance) or 'full'.
+  // `entry.verified`: the service played the run's replay again and it agreed.
   recordTime(entry, { mayCreate = true } = {}) {
-    return this.timeTx({ ...entry, updated: new Date().toISOString() }, mayCreate);
+    return this.timeTx({ ...entry, verified: entry.verified ? 1 : 0, updated: new Date().toISOString() }, mayCreate);
+  }
+
+  // The player's best time in the room, or null.
+  bestTime(room, player) {
+    const row = this.q.bestGet.get(room, player);
+    return row ? row.time : null;
   }
 
   #recordTime(entry, mayCreate) {
@@ -339,16 +351,16 @@ class Store {
   }
 
   topTimes(room, limit) {
-    return this.q.bestTop.all(room, limit);
+    return this.q.bestTop.all(room, limit).map((r) => ({ ...r, verified: r.verified === 1 }));
   }
 
   ranking(room, player) {
     const own = this.q.bestOwn.get(room, player);
     const row = this.q.bestCount.get(room);
     const count = row ? row.n : 0;
-    if (!own) return { room, besttime: '-', rank: 0, count };
+    if (!own) return { room, besttime: '-', rank: 0, count, verified: false };
     const ahead = this.q.bestAhead.get(room, own.time).n;
-    return { room, besttime: own.str_time, rank: ahead + 1, count };
+    return { room, besttime: own.str_time, rank: ahead + 1, count, verified: own.verified === 1 };
   }
 
   // `conn` names the connection: its next report of the same kind replaces this one. The

@@ -5,6 +5,28 @@ const { io } = require('socket.io-client');
 const { startService } = require('../src/service');
 const { DEFAULTS } = require('../src/options');
 const log = require('../src/log');
+const path = require('node:path');
+
+// A stand-in for the game's headless runner: the "replay" a test sends is the script of what
+// it prints (see fixtures/fake-zelto.js).
+const FAKE_ZELTO = path.join(__dirname, 'fixtures', 'fake-zelto.js');
+// Test rooms are no maps: each plays a scene named after it.
+const testScene = (room) => `scene:${room}`;
+
+// The base64 "replay" of a stand-in script.
+function replayOf(spec) {
+  return Buffer.from(JSON.stringify(spec)).toString('base64');
+}
+
+// What the runner prints for a run that re-simulates to `time` and `score` in `room`.
+function verdictOf({ room, time, score = 0, ...rest }) {
+  return { verified: true, reason: '', scene: testScene(room), mapHash: 'h', finished: true, time, score, claimedTime: time, claimedScore: score, ...rest };
+}
+
+// The replay of an honest run: the runner agrees with the claim.
+function honestReplay(room, time, score = 0) {
+  return replayOf({ print: verdictOf({ room, time, score }) });
+}
 
 // Log lines go to a buffer so tests can assert on them and the output stays readable.
 const logLines = [];
@@ -23,6 +45,8 @@ async function startTestService(overrides = {}, settings = {}) {
     db: ':memory:',
     publicHost: '127.0.0.1',
     peers: [],
+    zeltoBin: FAKE_ZELTO,
+    sceneOfRoom: testScene,
     ...overrides,
   };
   return startService(options, settings);
@@ -101,7 +125,7 @@ async function getJson(port, path, init) {
   return { status: res.status, type: res.headers.get('content-type'), body, json: parsed };
 }
 
-module.exports = { startTestService, connect, next, collect, registered, joined, silentFor, getJson, logLines };
+module.exports = { FAKE_ZELTO, replayOf, verdictOf, honestReplay, startTestService, connect, next, collect, registered, joined, silentFor, getJson, logLines };
 
 // A bare Engine.IO/Socket.IO client over `ws`, for checking frames on the wire.
 const WebSocket = require('ws');

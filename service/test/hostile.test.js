@@ -2,7 +2,7 @@
 // What a hostile client can and cannot do: nesting, rates, storage, log size, refusals.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startTestService, connect, next, collect, registered, joined, rawClient, until, logLines } = require('./helpers');
+const { startTestService, honestReplay, connect, next, collect, registered, joined, rawClient, until, logLines } = require('./helpers');
 const { preview } = require('../src/validate');
 
 const nested = (depth) => '{"a":'.repeat(depth - 1) + '{}' + '}'.repeat(depth - 1);
@@ -50,7 +50,7 @@ test('rate limits per connection and event', async (t) => {
   const rankings = collect(flooder.socket, 'ranking');
   const refusals = collect(flooder.socket, 'error_reply');
   const before = logLines.length;
-  for (let i = 0; i < 200; i++) flooder.socket.emit('newscore', { time: 10 + i, guid: 'g-1', str_nick: 'f' });
+  for (let i = 0; i < 200; i++) flooder.socket.emit('newscore', { time: 10 + i, guid: 'g-1', str_nick: 'f', replay: honestReplay('Speedrun-Flood', 10 + i) });
   // Another kind still has its own allowance.
   const chat = next(flooder.socket, 'chatmessage');
   flooder.socket.emit('chatmessage', { msg: 'still here' });
@@ -69,7 +69,7 @@ test('rate limits per connection and event', async (t) => {
   // every event dropped in between.
   await new Promise((r) => setTimeout(r, 1100));
   const again = next(flooder.socket, 'ranking');
-  flooder.socket.emit('newscore', { time: 5, guid: 'g-1', str_nick: 'f' });
+  flooder.socket.emit('newscore', { time: 5, guid: 'g-1', str_nick: 'f', replay: honestReplay('Speedrun-Flood', 5) });
   assert.equal((await again).besttime, '5.000');
   for (let i = 0; i < 10; i++) flooder.socket.emit('newscore', { time: 50, guid: 'g-1', str_nick: 'f' });
   await until(() => refusals.length === 2, 'a second refusal');
@@ -84,7 +84,7 @@ test('what one connection may store', async (t) => {
   t.after(() => a.socket.close());
   const score = async (guid, time) => {
     const answer = Promise.race([next(a.socket, 'ranking'), next(a.socket, 'error_reply')]);
-    a.socket.emit('newscore', { time, guid, str_nick: guid });
+    a.socket.emit('newscore', { time, guid, str_nick: guid, replay: honestReplay('Surf-Store', time) });
     return answer;
   };
   assert.equal((await score('p1', 30)).rank, 1);
@@ -97,7 +97,7 @@ test('what one connection may store', async (t) => {
   const b = await joined(svc.ports.roomPort, 'Surf-Store');
   t.after(() => b.socket.close());
   const r = next(b.socket, 'ranking');
-  b.socket.emit('newscore', { time: 10, guid: 'p3', str_nick: 'p3' });
+  b.socket.emit('newscore', { time: 10, guid: 'p3', str_nick: 'p3', replay: honestReplay('Surf-Store', 10) });
   assert.deepEqual([(await r).rank, svc.store.ranking('Surf-Store', 'p3').count], [2, 3]);
 });
 

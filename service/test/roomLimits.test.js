@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startTestService, next, collect, joined, registered, silentFor, getJson, until } = require('./helpers');
+const { startTestService, honestReplay, next, collect, joined, registered, silentFor, getJson, until } = require('./helpers');
 
 test('a room at its capacity refuses a join with "roomfull"', async (t) => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelto-docs-'));
@@ -79,7 +79,7 @@ test('relayed values are bounded and cleaned', async (t) => {
       a.socket.close();
       b.socket.close();
     });
-    return { a, b };
+    return { a, b, room };
   };
 
   // [what the sender writes, what the others read]
@@ -117,7 +117,7 @@ test('relayed values are bounded and cleaned', async (t) => {
   });
 
   await t.test('nicknames and texts of the other events', async () => {
-    const { a, b } = await pair();
+    const { a, b, room } = await pair();
     const rosters = collect(a.socket, 'playersinfo');
     b.socket.emit('playerinfo', { nick: '<size=400>Bob</size>\u202e', rank_str: '<b>Gold</b>', flag_id: '<i>tr', cape_str: 'cape-1\u0000' });
     await until(() => rosters.some((r) => r.res[b.id] && r.res[b.id].nick === 'Bob'), 'cleaned roster');
@@ -133,8 +133,16 @@ test('relayed values are bounded and cleaned', async (t) => {
     b.socket.emit('chatking', { newking: '\u202eBob<br>' });
     assert.deepEqual(await chatking, { newking: 'Bob' });
     const scores = next(a.socket, 'scores');
-    b.socket.emit('newscore', { time: 12.4, str_time: '<b>00:12</b>', str_nick: '<size=99>Bob', guid: 'g', flag: 'tr', rank: '<i>Gold' });
-    assert.deepEqual((await scores).scores[0], { flag: 'tr', nick: 'Bob', time: '00:12', rank: 'Gold', listing: '1' });
+    b.socket.emit('newscore', {
+      time: 12.4,
+      str_time: '<b>00:12</b>',
+      str_nick: '<size=99>Bob',
+      guid: 'g',
+      flag: 'tr',
+      rank: '<i>Gold',
+      replay: honestReplay(room, 12.4),
+    });
+    assert.deepEqual((await scores).scores[0], { flag: 'tr', nick: 'Bob', time: '00:12', rank: 'Gold', listing: '1', verified: true });
     const pos = next(a.socket, 'playersPos');
     b.socket.emit('move', { x: 1, y: 2, z: 3, ry: 0, rw: 1, pr: '<size=400>Platform\u0000' });
     assert.equal((await pos).res[b.id].pr, 'Platform');

@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startTestService, next, collect, joined, silentFor, until } = require('./helpers');
+const { startTestService, honestReplay, next, collect, joined, silentFor, until } = require('./helpers');
 
 const ROOM = 'Parkour-Highline';
 
@@ -142,15 +142,25 @@ test('room protocol', async (t) => {
   });
 
   await t.test('"newscore" keeps each player\'s best time and sends scores and ranking', async () => {
-    const { a, b } = await pair();
+    const { a, b, room } = await pair();
     const score = (sock, guid, nick, time) => {
       const s = next(a.socket, 'scores');
       const r = next(sock, 'ranking');
-      sock.emit('newscore', { nick: `${nick} [x]`, score: 10, time, str_time: `t${time}`, str_nick: nick, guid, flag: 'de', rank: 'Gold' });
+      sock.emit('newscore', {
+        nick: `${nick} [x]`,
+        score: 10,
+        time,
+        str_time: `t${time}`,
+        str_nick: nick,
+        guid,
+        flag: 'de',
+        rank: 'Gold',
+        replay: honestReplay(room, time, 10),
+      });
       return Promise.all([s, r]);
     };
     let [scores, ranking] = await score(b.socket, 'g-b', 'bob', 20.5);
-    assert.deepEqual(scores, { scores: [{ flag: 'de', nick: 'bob', time: 't20.5', rank: 'Gold', listing: '1' }] });
+    assert.deepEqual(scores, { scores: [{ flag: 'de', nick: 'bob', time: 't20.5', rank: 'Gold', listing: '1', verified: true }] });
     assert.equal(ranking.besttime, 't20.5');
     assert.equal(ranking.rank, 1);
     assert.equal(ranking.count, 1);

@@ -77,8 +77,8 @@ test('a full room keeps its fastest players and counts them without counting row
     store.topTimes('Surf-A', 10).map((r) => r.nick),
     ['c', 'e', 'b'],
   );
-  assert.deepEqual(store.ranking('Surf-A', 'b'), { room: 'Surf-A', besttime: '20', rank: 3, count: 3 });
-  assert.deepEqual(store.ranking('Surf-A', 'a'), { room: 'Surf-A', besttime: '-', rank: 0, count: 3 });
+  assert.deepEqual(store.ranking('Surf-A', 'b'), { room: 'Surf-A', besttime: '20', rank: 3, count: 3, verified: false });
+  assert.deepEqual(store.ranking('Surf-A', 'a'), { room: 'Surf-A', besttime: '-', rank: 0, count: 3, verified: false });
   assert.equal(run('b', 25), 'kept');
   assert.equal(run('b', 5), 'improved');
   assert.equal(run('f', 1, { mayCreate: false }), 'refused');
@@ -100,7 +100,17 @@ test('a database file from before report stamps and room counts opens with both'
   db.close();
   const store = new Store(file);
   t.after(() => store.close());
-  assert.deepEqual(store.ranking('Surf-A', 'p2'), { room: 'Surf-A', besttime: '20', rank: 2, count: 2 });
+  // Records from before verification stay, read unverified; a verified one says so.
+  assert.deepEqual(store.ranking('Surf-A', 'p2'), { room: 'Surf-A', besttime: '20', rank: 2, count: 2, verified: false });
+  store.recordTime({ room: 'Surf-A', player: 'p3', nick: 'p3', time: 15, str_time: '15', score: 0, flag: '', rank: '', verified: true });
+  assert.deepEqual(
+    store.topTimes('Surf-A', 10).map((r) => [r.nick, r.verified]),
+    [
+      ['p1', false],
+      ['p3', true],
+      ['p2', false],
+    ],
+  );
   store.addTelemetry('deviceinfo', 'd', { n: 1 }, 'conn-1');
   store.addTelemetry('deviceinfo', 'd', { n: 2 }, 'conn-1');
   assert.equal(store.telemetryCount('deviceinfo'), 2);

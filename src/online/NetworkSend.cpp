@@ -8,6 +8,7 @@
 #include "online/Network.h"
 #include "online/NetworkPackets.h"
 #include "online/NetworkTransformUpdate.h"
+#include "online/RoomPayloads.h"
 #include "persistence/CachedPrefs.h"
 #include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
@@ -21,6 +22,7 @@
 #include "session/GameManager.h"
 #include "session/GameManagerHelpers.h"
 #include "shared/GameState.h"
+#include "shared/SessionLinks.h"
 #include "shared/TextUtils.h"
 
 namespace zelto {
@@ -215,6 +217,7 @@ void Network::SendLevelComplete(const std::string& nickArg, int scoreArg, float 
     j["total_frame_carpan"] = stat(&RigidbodyFirstPersonController::total_frame_carpan);
     j["timescale"] = engine::Time::timeScale();
     j["gravity"] = engine::Physics::gravity().y;
+    if (const auto& replay = SessionHooks().runReplay) RoomPayloads::AddReplay(j, replay());
     Log::Info("Prefs.Guid: " + Prefs::Guid());
     Log::Info("RankBelirle: " + rank);
     Log::Info("j2: " + j.dump());

@@ -1,6 +1,7 @@
 #include "online/RoomPayloads.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -286,6 +287,28 @@ bool ReadTrap(const OrderedJson& d, int trapCount, int& trapIdx, std::string& ni
     nick.clear();
     ReadText(d, "nick", kNickChars, nick);
     return true;
+}
+
+std::string Base64(std::string_view bytes) {
+    static constexpr char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t left = bytes.size() - i;
+        uint32_t chunk = uint32_t(static_cast<unsigned char>(bytes[i])) << 16;
+        if (left > 1) chunk |= uint32_t(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        if (left > 2) chunk |= uint32_t(static_cast<unsigned char>(bytes[i + 2]));
+        out += abc[(chunk >> 18) & 63];
+        out += abc[(chunk >> 12) & 63];
+        out += left > 1 ? abc[(chunk >> 6) & 63] : '=';
+        out += left > 2 ? abc[chunk & 63] : '=';
+    }
+    return out;
+}
+
+void AddReplay(OrderedJson& newscore, std::string_view replayFile) {
+    // The service stores a best time only with its replay; without one the key stays out.
+    if (!replayFile.empty()) newscore["replay"] = Base64(replayFile);
 }
 
 }  // namespace zelto::RoomPayloads

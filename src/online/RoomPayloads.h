@@ -86,5 +86,11 @@ bool ReadRanking(const engine::OrderedJson& d, RankingData& out, std::string& wh
 // "trap": a whole number 0 <= trapIdx < trapCount (a fraction is cut off), and the nick.
 bool ReadTrap(const engine::OrderedJson& d, int trapCount, int& trapIdx, std::string& nick, std::string& why);
 
+// Standard base64 (with padding) of `bytes`.
+std::string Base64(std::string_view bytes);
+// The run's replay file on its "newscore": "replay" (base64) appended after every other key,
+// nothing when there is no file.
+void AddReplay(engine::OrderedJson& newscore, std::string_view replayFile);
+
 }  // namespace RoomPayloads
 }  // namespace zelto

@@ -163,7 +163,12 @@ TEST_F(RoomClient, PosesGoOutOnlyWhenChangedAndComeBackFromThePeer) {
 }
 
 TEST_F(RoomClient, LevelCompleteCarriesTheCutNickAndTheKingOncePerSecond) {
-    StartService();
+    StartService({"--zelto-bin", e2e::Service::FakeRunner()});
+    // The run's replay goes with its time; the stand-in runner replays it to the same time.
+    SessionHooks().runReplay = [] {
+        return std::string(R"({"print":{"verified":true,"reason":"","scene":"gameHighline","mapHash":"h",)"
+                           R"("finished":true,"time":12.4,"score":120,"claimedTime":12.4,"claimedScore":120}})");
+    };
     auto* n = Join();
     Peer& p = PeerJoins();
     TimeManager::hudTimeFloat = 12.4f;
@@ -182,9 +187,11 @@ TEST_F(RoomClient, LevelCompleteCarriesTheCutNickAndTheKingOncePerSecond) {
     EXPECT_EQ(lc[0]["res"]["score"], 120);
     EXPECT_EQ(p.Of("chatking").at(0)["newking"], "ABCDEFGHIJKLMNO");
     EXPECT_EQ(LogCount("SendLevelComplete iptal seri gonderme koruma"), 1);
-    // The room's list comes back from the report, under the uncut stored nick.
+    // The room's list comes back from the report, under the uncut stored nick: the service kept
+    // it once the replay agreed.
     ASSERT_TRUE(Pump([] { return Network::scoresData.find("\"Tester\"") != std::string::npos; }, 5));
     EXPECT_TRUE(Network::scoresChanged);
+    EXPECT_TRUE(svc->WaitLog("in Parkour-Highline: 12.3", 1) && svc->WaitLog("s verified by replay (created)", 1));
 
     // Under half a second the nick goes out whole, and the session's seam reaches the client.
     TimeManager::hudTimeFloat = 0.4f;

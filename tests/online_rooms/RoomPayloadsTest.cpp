@@ -172,5 +172,33 @@ TEST_F(RoomHandlers, InfoSaysPleaseLoginInWordsAndHidesOnlyWithATime) {
     EXPECT_FALSE(hide);
 }
 
+TEST(NewScoreReplay, Base64OfEveryTailLengthAndHighBytes) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\xff\x00\xfe", 3), "/wD+"},
+        {std::string("\x00", 1), "AA=="},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Base64(c.in), c.out) << c.in.size() << " bytes";
+}
+
+TEST(NewScoreReplay, AppendedLastAndOnlyWithAFile) {
+    OrderedJson j{{"nick", "n"}, {"score", 3}, {"time", 12.5}};
+    AddReplay(j, "");
+    EXPECT_FALSE(j.contains("replay"));
+    AddReplay(j, std::string("ZRP\x00\x01", 5));
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"nick", "score", "time", "replay"}));
+    EXPECT_EQ(j["replay"], "WlJQAAE=");
+}
+
 }  // namespace
 }  // namespace zelto::test

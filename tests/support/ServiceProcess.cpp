@@ -207,6 +207,10 @@ std::vector<std::string> ServiceArgs(const std::vector<std::string>& extra, int 
                                   "--bench",
                                   "--exit-on-stdin-close",
                                   "--log-level", "debug"};
+#ifdef ZELTO_SERVICE_RUNNER
+    // A test may name another runner in `extra`: the last flag wins.
+    args.insert(args.end(), {"--zelto-bin", ZELTO_SERVICE_RUNNER});
+#endif
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }

@@ -56,7 +56,7 @@ private:
 };
 
 // The game service with its three ports on 127.0.0.1 (0 = a free one), bench mode on, its
-// database in memory, debug log on stderr.
+// database in memory, debug log on stderr, records re-simulated by this build's zelto.
 class Service {
 public:
     explicit Service(const std::vector<std::string>& extraArgs = {}, int roomPort = 0);
@@ -64,6 +64,8 @@ public:
     // node on PATH and service/node_modules installed.
     static bool Available();
     static constexpr const char* kSkipMessage = "node or service/node_modules missing (run: cd service && npm ci)";
+    // Stands in for the headless runner: the replay file is the script of the verdict it prints.
+    static std::string FakeRunner() { return std::string(ZELTO_SOURCE_DIR) + "/service/test/fixtures/fake-zelto.js"; }
 
     bool ready() const { return roomPort > 0; }
     std::string SocketUrl() const { return "ws://127.0.0.1:" + std::to_string(roomPort); }
