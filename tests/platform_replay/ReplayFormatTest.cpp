@@ -31,7 +31,7 @@ Replay Sample() {
     b.dt = 1.0f / 50;  // not whole 1/240 units
     b.input.held.reset(static_cast<size_t>(KeyCode::W));
     b.input.held.set(static_cast<size_t>(KeyCode::Space));
-    b.input.touches[0] = Touch{11, {973.417f, 360.0f}, {13.417f, 0}, TouchPhase::Moved, 1};
+    b.input.touches[0] = Touch{11, {973.417f, 360.0f}, {973.417f - 960.0f, 0}, TouchPhase::Moved, 1};  // a drag step
     b.input.mouseDelta = {0.1234f, 0};
     b.input.mousePosition = {640.5f, 10};
     b.input.typed = "ğü";
