@@ -10,6 +10,8 @@
 #include "app/App.h"
 #include "app/Desktop.h"
 #include "app/DevMenu.h"
+#include "app/Version.h"
+#include "headless/ReplayCommand.h"
 #include "frontend/DontDestroys.h"
 #include "movement/ControlTypesManager.h"
 #include "platform/core/SceneManager.h"
@@ -99,6 +101,11 @@ int main(int argc, char** argv) {
     bool dev = false;
     cli.add_option("--map", mapSpec, "play MODE:MAP at once (Parkour:Highline, Casual:Harbor, Speedrun:Go, ...)");
     cli.add_flag("--dev", dev, "open the developer menu: every mode and map");
+    std::string recordPath, replayPath;
+    bool verify = false;
+    cli.add_option("--record", recordPath, "headless: write the run's replay to FILE");
+    cli.add_option("--replay", replayPath, "headless: play the replay FILE (its trace and summary)");
+    cli.add_flag("--verify", verify, "with --replay: re-simulate and print the verdict as JSON (exit 0, 2 or 3)");
     bool frameStats = false;
     cli.add_flag("--frame-stats", frameStats, "print frame and renderer time medians when the window closes");
     cli.add_flag("--probe-desktop", probeDesktop, "exit 0 when a window can be opened here")->group("");
@@ -186,6 +193,17 @@ int main(int argc, char** argv) {
     zelto::app::RegisterAll();
     engine::Log::Console(false);
 
+    if (!replayPath.empty()) {
+        engine::Runner::Options ropt;
+        std::ofstream rtrace;
+        if (!tracePath.empty()) {
+            rtrace.open(tracePath);
+            ropt.trace = &rtrace;
+        }
+        int rc = zelto::PlayReplayFile(replayPath, verify, ropt, std::cout);
+        engine::Engine::Reset();
+        return rc;
+    }
     engine::Json doc = engine::Json::object();
     if (!scenarioPath.empty()) {
         if (!engine::SceneLoader::ReadJsonFile(scenarioPath, doc, err)) {
@@ -222,7 +240,8 @@ int main(int argc, char** argv) {
             std::cout << "\n";
         };
     }
-    int rc = engine::Runner::RunParsed(parsed, opt);
+    int rc = recordPath.empty() ? engine::Runner::RunParsed(parsed, opt)
+                                : zelto::RecordScenario(parsed, opt, recordPath, zelto::AppVersion());
     if (narrate && tracePath.empty()) NarrateSummary(captured.str());
     engine::Engine::Reset();
     return rc;

@@ -205,7 +205,7 @@ int Runner::RunParsed(const Scenario& scIn, const Options& opt) {
     if (opt.keepInputSources) engine::Input::RemoveSource(reg.input);
     else engine::Input::ClearSources();
     reg.input = std::make_shared<ScriptedInput>();
-    engine::Input::AddSource(reg.input);
+    engine::Input::AddSource(opt.input ? opt.input : reg.input);
     ApplyPrefs(sc.prefs);
     Preferences::Store().ClearWrittenKeys();
     Log::ClearCaptured();
@@ -222,14 +222,22 @@ int Runner::RunParsed(const Scenario& scIn, const Options& opt) {
     const long frames = std::isnan(wanted) ? 0 : std::lround(wanted);
     size_t next = 0;
     const auto wallStart = std::chrono::steady_clock::now();
-    for (long f = 1; f <= frames; ++f) {
+    if (opt.beforeFrames) opt.beforeFrames();
+    for (long f = 1; opt.frameDt || f <= frames; ++f) {
         double tNow = (f - 1) * dt;
         if (sc.realtime) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(tNow));
-        while (next < sc.actions.size() && sc.actions[next].t <= tNow + 1e-9) RunAction(sc.actions[next++]);
-        if (opt.tick) {
-            if (!opt.tick(static_cast<float>(dt))) break;
+        float step = static_cast<float>(dt);
+        if (opt.frameDt) {
+            auto d = opt.frameDt();
+            if (!d) break;
+            step = *d;
         } else {
-            Engine::Tick(static_cast<float>(dt));
+            while (next < sc.actions.size() && sc.actions[next].t <= tNow + 1e-9) RunAction(sc.actions[next++]);
+        }
+        if (opt.tick) {
+            if (!opt.tick(step)) break;
+        } else {
+            Engine::Tick(step);
         }
         double t = f * dt;
         if (sc.trace && f % sc.traceEvery == 0) {

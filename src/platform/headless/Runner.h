@@ -4,6 +4,7 @@
 // trace fields, bots, selection state, settings, the start-up chain.
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 namespace engine {
 
 class ScriptedInput;
+class InputSource;
 
 struct RunnerHooks {
     // Applies one "state" entry; returns false with a reason when the name or value is wrong.
@@ -55,6 +57,12 @@ public:
         // A window's own input (keyboard, mouse) stays beside the scripted source; headless runs
         // drop every other source so they repeat exactly.
         bool keepInputSources = false;
+        // A replay: this source instead of the scripted one (the scenario's actions are not
+        // played), and each frame's time step from frameDt until it has none.
+        std::shared_ptr<InputSource> input;
+        std::function<std::optional<float>()> frameDt;
+        // Called once the scenario is set up (scene loaded), just before the first frame.
+        std::function<void()> beforeFrames;
     };
     // Returns the process exit code: 0, or 2 when the scenario is invalid (message on stderr).
     static int Run(const Json& scenarioDoc, const Options& opt);

@@ -50,6 +50,9 @@ public:
     static bool Click(const std::string& target, std::string& why);
     // Presses or releases a widget by name or handler (on-screen controls held down).
     static bool PressByName(const std::string& target, bool down, std::string& why);
+    // Told of every Click and PressByName (kind 0 click, 1 press, 2 release), made or not: a
+    // replay records them as the input they stand for.
+    static void SetScriptedObserver(std::function<void(int kind, const std::string& target)> fn);
     // Whether a scripted click would reach `go`; why says what stops it.
     static bool CanClick(const GameObject& go, std::string* why = nullptr);
     // Press, release and click on the widget at or above `go`, as a tap on its centre would.

@@ -153,8 +153,18 @@ GameObject* Resolve(const std::string& target, By by, std::string& why) {
 }
 }  // namespace
 
+namespace {
+std::function<void(int, const std::string&)>& Observer() {
+    static std::function<void(int, const std::string&)> fn;
+    return fn;
+}
+}  // namespace
+
+void UI::SetScriptedObserver(std::function<void(int, const std::string&)> fn) { Observer() = std::move(fn); }
+
 bool UI::Click(const std::string& target, std::string& why) {
     S();
+    if (Observer()) Observer()(0, target);
     GameObject* go = Resolve(target, By::Either, why);
     return go && ClickObject(*go);
 }
@@ -183,6 +193,7 @@ bool UI::ClickByHandler(const std::string& handlerName) {
 
 bool UI::PressByName(const std::string& target, bool down, std::string& why) {
     auto& s = S();
+    if (Observer()) Observer()(down ? 1 : 2, target);
     if (!down) {
         auto it = s.scriptedPresses.find(target);
         if (it == s.scriptedPresses.end()) {

@@ -1,0 +1,114 @@
+#include "headless/ReplayCommand.h"
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "platform/replay/ReplayPlayer.h"
+#include "platform/replay/ReplayRecorder.h"
+#include "replay/RunFacts.h"
+
+namespace zelto {
+using engine::Json;
+
+namespace {
+constexpr float kFixedStep = 0.02f;
+
+Json ScenarioRecord(const engine::Scenario& sc) {
+    Json o = {{"prefs", sc.prefs}, {"state", sc.state}, {"settings", sc.settings},
+              {"fps", sc.fps},     {"seed", sc.seed},   {"seconds", sc.seconds}};
+    if (sc.scene) o["scene"] = *sc.scene;
+    if (sc.trace) o["trace"] = {{"every", sc.traceEvery}, {"fields", sc.traceFields}};
+    return o;
+}
+
+Json Verdict(const Json& header, bool verified, const std::string& reason, const Json& outcome) {
+    const Json claim = header.is_object() ? header.value("claim", Json::object()) : Json::object();
+    const Json map = header.is_object() ? header.value("map", Json::object()) : Json::object();
+    const auto scenes = map.is_object() ? map.value("scenes", Json::array()) : Json::array();
+    return {{"verified", verified},
+            {"reason", reason},
+            {"scene", scenes.is_array() && !scenes.empty() ? scenes.back() : Json("")},
+            {"mapHash", map.is_object() ? map.value("hash", "") : ""},
+            {"finished", outcome.value("finished", false)},
+            {"time", outcome.value("time", 0.0)},
+            {"score", outcome.value("score", 0)},
+            {"claimedTime", claim.is_object() ? claim.value("time", 0.0) : 0.0},
+            {"claimedScore", claim.is_object() ? claim.value("score", 0) : 0}};
+}
+
+// "" when the re-simulated run matches the claim.
+std::string Judge(const Json& header, const Json& outcome, const Json& tuning) {
+    const Json claim = header.value("claim", Json::object());
+    if (!outcome.value("finished", false)) return "the re-simulated run does not reach the level end";
+    if (!claim.value("finished", false)) return "the file does not claim a finished run";
+    const double t = outcome.value("time", 0.0), claimed = claim.value("time", -1.0);
+    if (std::fabs(t - claimed) >= kFixedStep / 2)
+        return "the re-simulated time " + std::to_string(t) + " s differs from the claimed " + std::to_string(claimed) +
+               " s";
+    if (outcome.value("score", 0) != claim.value("score", -1))
+        return "the re-simulated score " + std::to_string(outcome.value("score", 0)) + " differs from the claimed " +
+               std::to_string(claim.value("score", -1));
+    if (header.contains("tuning") && header["tuning"].value("movement", Json()) != tuning)
+        return "the movement tuning in force differs from the file's";
+    return "";
+}
+}  // namespace
+
+int RecordScenario(const engine::Scenario& sc, engine::Runner::Options opt, const std::string& path,
+                   const std::string& gameVersion) {
+    engine::ReplayRecorder rec;
+    opt.beforeFrames = [&rec] { rec.Start(); };
+    const int rc = engine::Runner::RunParsed(sc, opt);
+    engine::Replay r;
+    r.frames = rec.Stop();
+    const auto scenes = replay::LoadedMapScenes();
+    r.header = {{"kind", "scenario"},
+                {"game", {{"version", gameVersion}}},
+                {"scenario", ScenarioRecord(sc)},
+                {"map", {{"scenes", scenes}, {"hash", replay::MapHash(scenes)}}},
+                {"tuning", {{"movement", replay::MovementTuning()}}},
+                {"claim", replay::Outcome()}};
+    std::string err;
+    if (!engine::WriteReplayFile(path, r, err)) {
+        std::cerr << "zelto: --record: " << err << "\n";
+        return 2;
+    }
+    return rc;
+}
+
+int PlayReplayFile(const std::string& path, bool verify, engine::Runner::Options opt, std::ostream& verdictOut) {
+    engine::Replay r;
+    std::string err;
+    auto refuse = [&](const std::string& why) {
+        if (verify) verdictOut << Verdict(r.header, false, why, Json::object()).dump() << "\n";
+        else std::cerr << "zelto: replay " << path << ": " << why << "\n";
+        return kReplayRefused;
+    };
+    if (!engine::ReadReplayFile(path, r, err)) return refuse(err);
+    if (r.header.value("kind", "") != "scenario" || !r.header.contains("scenario"))
+        return refuse("not a headless run's replay (no scenario in the header)");
+    if (std::string why = replay::CheckMap(r.header); !why.empty()) return refuse(why);
+    Json doc = r.header["scenario"];
+    doc.erase("seconds");
+    engine::Scenario sc;
+    if (!engine::ParseScenario(doc, engine::Runner::Vocabulary(), sc, err)) return refuse("scenario: " + err);
+
+    auto player = std::make_shared<engine::ReplayPlayer>(std::move(r.frames));
+    player->Install();
+    opt.input = player;
+    opt.frameDt = [player] { return player->NextDt(); };
+    std::ostringstream sink;
+    if (verify) opt.trace = &sink;
+    int rc = engine::Runner::RunParsed(sc, opt);
+    const Json outcome = replay::Outcome(), tuning = replay::MovementTuning();
+    player->Uninstall();
+    if (!verify) return rc;
+    if (rc == 2) return refuse("the recorded run cannot be set up here");
+    const std::string why = Judge(r.header, outcome, tuning);
+    verdictOut << Verdict(r.header, why.empty(), why, outcome).dump() << "\n";
+    return why.empty() ? kReplayVerified : kReplayTampered;
+}
+
+}  // namespace zelto

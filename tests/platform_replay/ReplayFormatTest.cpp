@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/replay/ReplayFormat.h"
+
+namespace {
+using namespace engine;
+
+ReplayFrame Frame(float dt) {
+    ReplayFrame f;
+    f.dt = dt;
+    return f;
+}
+
+// A run touching every field: unit and raw time steps, fractional finger travel, scaled mouse
+// counts beside a delta that is no multiple of the scale, a screen change, events.
+Replay Sample() {
+    Replay r;
+    r.mouseScale = 0.3f;
+    r.header = {{"scene", "gameHighline"}};
+    ReplayFrame a = Frame(1.0f / 60);
+    a.input.held.set(static_cast<size_t>(KeyCode::W));
+    a.input.buttons = {{"Jump", true}};
+    a.input.axes = {{"LeftX", -0.37f}};
+    a.input.touches.push_back(Touch{11, {960.0f, 360.0f}, {}, TouchPhase::Began, 1});
+    a.input.mouseDelta = {0.3f * 7, -0.3f * 2};
+    a.events.push_back({ReplayEvent::Kind::Click, false, "OnTryAgain"});
+    ReplayFrame b = a;
+    b.events.clear();
+    b.dt = 1.0f / 50;  // not whole 1/240 units
+    b.input.held.reset(static_cast<size_t>(KeyCode::W));
+    b.input.held.set(static_cast<size_t>(KeyCode::Space));
+    b.input.touches[0] = Touch{11, {973.417f, 360.0f}, {973.417f - 960.0f, 0}, TouchPhase::Moved, 1};  // a drag step
+    b.input.mouseDelta = {0.1234f, 0};
+    b.input.mousePosition = {640.5f, 10};
+    b.input.typed = "ğü";
+    b.input.cursorLocked = true;
+    b.events.push_back({ReplayEvent::Kind::Press, true, "Zipla"});
+    ReplayFrame c = b;
+    c.events.clear();
+    c.input.touches[0].phase = TouchPhase::Ended;
+    c.input.touches[0].deltaPosition = {2.5f, -1};
+    c.input.screenWidth = 800;
+    c.input.dpi = 141.2f;
+    c.input.cursorVisible = false;
+    ReplayFrame d = c;  // unchanged frame
+    d.input.touches.clear();
+    r.frames = {a, b, c, d, d};
+    return r;
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, 4) == 0; }
+
+TEST(ReplayFormat, RoundTripKeepsEveryFrameExactly) {
+    const Replay in = Sample();
+    Replay out;
+    std::string err;
+    ASSERT_TRUE(DecodeReplay(EncodeReplay(in), out, err)) << err;
+    ASSERT_EQ(out.frames.size(), in.frames.size());
+    EXPECT_EQ(out.header["scene"], "gameHighline");
+    for (size_t i = 0; i < in.frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_TRUE(SameBits(out.frames[i].dt, in.frames[i].dt));
+        EXPECT_TRUE(out.frames[i].input == in.frames[i].input);
+        EXPECT_EQ(out.frames[i].events, in.frames[i].events);
+    }
+}
+
+TEST(ReplayFormat, UnchangedFramesCostOneByteBeforeCompression) {
+    Replay r;
+    ReplayFrame f = Frame(4 * static_cast<float>(kReplayTimeUnit));
+    f.input.held.set(static_cast<size_t>(KeyCode::W));
+    r.frames.assign(1000, f);
+    std::string err;
+    Json header;
+    ASSERT_TRUE(DecodeReplayHeader(EncodeReplay(r), header, err)) << err;
+    // First frame: flags, dt, key list; then one flags byte each.
+    EXPECT_LE(header["data"]["rawBytes"].get<size_t>(), 1000u + 8u);
+}
+
+std::string Flip(std::string s, size_t at) {
+    s[at] = static_cast<char>(s[at] ^ 0x20);
+    return s;
+}
+
+TEST(ReplayFormat, RefusesWhatIsNotAWholeReplayOfThisVersion) {
+    const std::string good = EncodeReplay(Sample());
+    const size_t dataAt = good.find('\n', good.find('\n') + 1) + 1;
+    std::string newer = good;
+    newer.replace(std::strlen(kReplayMagic) + 1, 1, "9");
+    std::string bigClaim = good;
+    const std::string frames = "\"frames\":5";
+    ASSERT_NE(bigClaim.find(frames), std::string::npos);
+    bigClaim.replace(bigClaim.find(frames), frames.size(), "\"frames\":999999999999");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "not a replay file"},
+        {"foreign", "PNG\x89 hello\n{}\n", "not a replay file"},
+        {"newer", newer, "version 9 is newer"},
+        {"cut in the header", good.substr(0, dataAt - 5), "truncated"},
+        {"cut in the data", good.substr(0, good.size() - 1), "truncated"},
+        {"extra bytes", good + "x", "corrupt"},
+        {"flipped data byte", Flip(good, dataAt + 3), "checksum"},
+        {"header not JSON", Flip(good, std::strlen(kReplayMagic) + 4), "corrupt"},
+        {"huge frame count", bigClaim, "corrupt: the header claims"},
+    };
+    for (const auto& c : cases) {
+        Replay out;
+        std::string err;
+        EXPECT_FALSE(DecodeReplay(c.bytes, out, err)) << c.name;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.name << ": " << err;
+    }
+}
+
+}  // namespace
