@@ -48,6 +48,7 @@
 #include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
 #include "session/SessionContent.h"
+#include "session/SplitsPanel.h"
 #include "level/objects/LevelObjectContent.h"
 #include "session/modes/ModeContent.h"
 #include "movement/presentation/PresentationContent.h"
@@ -260,6 +261,7 @@ void RegisterAll() {
         engine::Runner runner;
         zelto::RegisterMovementTrace(runner);
         zelto::RegisterSessionTrace(runner);
+        zelto::RegisterSplitsTrace(runner);
         zelto::RegisterBots();
         zelto::RegisterRoomTrace();
     }

@@ -29,6 +29,7 @@
 #include "shared/GameState.h"
 #include "session/MinimapManager.h"
 #include "session/ScoreBoardManager.h"
+#include "session/SplitsPanel.h"
 
 namespace zelto {
 using engine::Color;
@@ -335,6 +336,8 @@ void BuildGame2Scene(engine::Scene& scene) {
     minimap->go_pnlMinimap = minimapPnl;
     minimap->go_pnlMinimapHud = minimapHud;
     minimap->go_btnToggleMinimap = minimapToggle;
+
+    AttachSplits(*hud, *board, *session);
 }
 
 }  // namespace zelto
