@@ -57,6 +57,8 @@ void SplitTracker::Reached(const std::string& id, const std::string& label, bool
     if (!t || !haveRun_ || finished_) return;
     // The level end arrives after the session stopped the run; a box only counts during one.
     if (!levelEnd && !GameState::gameStarted) return;
+    const float now = t->ElapsedSeconds();
+    if (!levelEnd && now < kStartGrace) return;
     for (const Entry& e : entries_)
         if (e.split.id == id) return;  // only the first landing on a box counts
     if (entries_.empty()) {
@@ -65,7 +67,7 @@ void SplitTracker::Reached(const std::string& id, const std::string& label, bool
         best_ = LoadBestSplits(map_);
     }
     Entry e;
-    e.split = Split{id, label, t->ElapsedSeconds(), levelEnd};
+    e.split = Split{id, label, now, levelEnd};
     if (best_)
         if (const Split* b = best_->Find(id)) e.best = b->time;
     e.diff = CompareSplit(e.split.time, e.best);

@@ -27,6 +27,9 @@ public:
     static inline engine::Handle<SplitTracker> i;
 
     static constexpr float kLineSeconds = 2.0f;  // how long the HUD split stays (real seconds)
+    // A box landed on this early in a run is the one the run starts on (the player is placed on it),
+    // not a split: the first run of a visit never scores it, later runs would.
+    static constexpr float kStartGrace = 0.5f;
 
     struct Row {
         engine::Handle<engine::GameObject> go;
