@@ -50,6 +50,7 @@
 #include "headless/BotFinish.h"
 #include "headless/MovementTrace.h"
 #include "session/SessionContent.h"
+#include "session/SplitsPanel.h"
 #include "level/objects/LevelObjectContent.h"
 #include "session/modes/ModeContent.h"
 #include "movement/presentation/PresentationContent.h"
@@ -264,6 +265,7 @@ void RegisterAll() {
         zelto::RegisterMovementTrace(runner);
         zelto::RegisterStrafeTrace(runner);
         zelto::RegisterSessionTrace(runner);
+        zelto::RegisterSplitsTrace(runner);
         zelto::RegisterBots();
         zelto::RegisterRoomTrace();
     }

@@ -1,5 +1,6 @@
 #include "level/LevelSonu.h"
 
+#include "level/Checkpoints.h"
 #include "level/ScoreCollision.h"
 #include "level/objects/LevelObjectLinks.h"
 #include "movement/RigidbodyFirstPersonController.h"
@@ -20,6 +21,8 @@ void LevelSonu::Reached(engine::GameObject* other) {
     if (auto* player = GameState::playerRigidBody.get()) player->aktif180Sifirla(this);
     if (IGameManager* gm = GameState::GameManager.get()) gm->Olay_LevelTamamlandi(this, {});
     else engine::Log::Error("LevelSonu '" + name() + "': no mode manager registered, the completion is not counted");
+    // After the completion: the timer has stopped on the run's length.
+    if (Checkpoints().reached) Checkpoints().reached(CheckpointId(gameObject()), name(), true);
     SendLevelComplete();
 }
 

@@ -1,5 +1,7 @@
 #include "level/ScoreCollision.h"
 
+#include "level/Checkpoints.h"
+
 #include "movement/LevelFizik.h"
 #include "movement/RigidbodyFirstPersonController.h"
 #include "platform/core/GameObject.h"
@@ -40,6 +42,7 @@ void ScoreCollision::OnCollisionEnter(const engine::Collision& c) {
         const bool slide = CompareTag("surfslide");
         GameState::SurfSliding = slide;
         if (slide) engine::Log::Warning("++ +surfslide");
+        if (Checkpoints().reached) Checkpoints().reached(CheckpointId(gameObject()), name(), false);
     }
     LastTrigger = this;
     LevelFizik::MaxHizYDisabled = false;

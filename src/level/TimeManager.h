@@ -30,6 +30,8 @@ public:
     void StopTimer();   // not running, render once
     // Whole seconds since the start, fraction cut off; a stopped timer keeps its run's length.
     int Seconds() const;
+    // The same to the fixed step, not cut: what the HUD shows.
+    float ElapsedSeconds() const { return Elapsed(); }
 
     // "mm:ss.fff" below an hour, "HH:mm:ss.fff" from an hour on, rounded to the millisecond;
     // hours run 0-23 (whole days are dropped).

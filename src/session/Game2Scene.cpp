@@ -30,6 +30,7 @@
 #include "session/MinimapManager.h"
 #include "session/ScoreBoardManager.h"
 #include "session/StrafePanel.h"
+#include "session/SplitsPanel.h"
 
 namespace zelto {
 using engine::Color;
@@ -338,6 +339,8 @@ void BuildGame2Scene(engine::Scene& scene) {
     minimap->go_pnlMinimap = minimapPnl;
     minimap->go_pnlMinimapHud = minimapHud;
     minimap->go_btnToggleMinimap = minimapToggle;
+
+    AttachSplits(*hud, *board, *session);
 }
 
 }  // namespace zelto

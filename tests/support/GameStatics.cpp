@@ -20,6 +20,8 @@
 #endif
 #ifdef ZELTO_TEST_RESET_SESSION
 #include "session/SessionContent.h"
+#include "level/Checkpoints.h"
+#include "session/SplitTracker.h"
 #endif
 #ifdef ZELTO_TEST_RESET_MODES
 #include "session/modes/ModeContent.h"
@@ -67,6 +69,8 @@ void ResetGameStatics() {
 #endif
 #ifdef ZELTO_TEST_RESET_SESSION
     ResetSessionForTests();
+    Checkpoints() = CheckpointLinks{};
+    SplitTracker::i.reset();
 #endif
 #ifdef ZELTO_TEST_RESET_MODES
     ResetModesForTests();
