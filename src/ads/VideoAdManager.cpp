@@ -34,27 +34,68 @@ int Int(const Json& o, const char* k) {
 }
 }  // namespace
 
+namespace {
+// A field that is there must have its type: a document that gives an address as a number is
+// broken, not an ad without an address.
+bool Typed(const Json& o, const char* k, bool (Json::*is)() const, const std::string& where, std::string& why) {
+    auto it = o.find(k);
+    if (it == o.end() || ((*it).*is)()) return true;
+    why = where + ": \"" + k + "\" has the wrong type";
+    return false;
+}
+}  // namespace
+
 std::optional<VideoAdDocument> VideoAdDocument::Parse(const std::string& body, std::string& why) {
     Json doc = Json::parse(body, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         why = "not a JSON object";
         return std::nullopt;
     }
-    VideoAdDocument out;
-    if (auto it = doc.find("ads"); it != doc.end() && it->is_array())
-        for (const auto& a : *it)
-            if (a.is_object())
-                out.ads.push_back(
-                    {Str(a, "id"), Str(a, "title"), Str(a, "android_url"), Str(a, "ios_url"), Str(a, "video_url")});
-    if (auto it = doc.find("publishers"); it != doc.end() && it->is_array())
-        for (const auto& p : *it) {
-            if (!p.is_object()) continue;
-            VideoAdPublisher pub{Str(p, "pubid"), Flag(p, "active_ios"), Flag(p, "active_android"), {}};
-            if (auto r = p.find("rates"); r != p.end() && r->is_array())
-                for (const auto& e : *r)
-                    if (e.is_object()) pub.rates.push_back({Str(e, "gameid"), Int(e, "rate"), 0});
-            out.publishers.push_back(std::move(pub));
+    for (const char* k : {"ads", "publishers"})
+        if (!doc.contains(k) || !doc[k].is_array()) {
+            why = std::string("\"") + k + "\" is not an array";
+            return std::nullopt;
         }
+    VideoAdDocument out;
+    int n = 0;
+    for (const auto& a : doc["ads"]) {
+        const std::string where = "ads entry " + std::to_string(n++);
+        if (!a.is_object()) {
+            why = where + " is not an object";
+            return std::nullopt;
+        }
+        for (const char* k : {"id", "title", "android_url", "ios_url", "video_url"})
+            if (!Typed(a, k, &Json::is_string, where, why)) return std::nullopt;
+        out.ads.push_back(
+            {Str(a, "id"), Str(a, "title"), Str(a, "android_url"), Str(a, "ios_url"), Str(a, "video_url")});
+    }
+    n = 0;
+    for (const auto& p : doc["publishers"]) {
+        const std::string where = "publishers entry " + std::to_string(n++);
+        if (!p.is_object()) {
+            why = where + " is not an object";
+            return std::nullopt;
+        }
+        if (!Typed(p, "pubid", &Json::is_string, where, why) ||
+            !Typed(p, "active_ios", &Json::is_boolean, where, why) ||
+            !Typed(p, "active_android", &Json::is_boolean, where, why) ||
+            !Typed(p, "rates", &Json::is_array, where, why))
+            return std::nullopt;
+        VideoAdPublisher pub{Str(p, "pubid"), Flag(p, "active_ios"), Flag(p, "active_android"), {}};
+        if (auto r = p.find("rates"); r != p.end())
+            for (const auto& e : *r) {
+                const std::string at = where + " rate " + std::to_string(pub.rates.size());
+                if (!e.is_object()) {
+                    why = at + " is not an object";
+                    return std::nullopt;
+                }
+                if (!Typed(e, "gameid", &Json::is_string, at, why) ||
+                    !Typed(e, "rate", &Json::is_number_integer, at, why))
+                    return std::nullopt;
+                pub.rates.push_back({Str(e, "gameid"), Int(e, "rate"), 0});
+            }
+        out.publishers.push_back(std::move(pub));
+    }
     return out;
 }
 

@@ -67,4 +67,52 @@ TEST(ShopCrashTest, KilledMidPurchaseTheStoreHoldsBeforeOrAfter) {
     fs::remove_all(dir);
 }
 
+// The exact dangerous moment, on purpose: the probe program stops inside the purchase's store
+// transaction (every write made, COMMIT not yet run), or just after COMMIT returned, and is killed
+// there. Before: the start balance and no bought item. After: one whole purchase.
+struct CommitCase {
+    const char* probe;
+    bool paid;
+};
+class ShopCommitKill : public ::testing::TestWithParam<CommitCase> {};
+
+TEST_P(ShopCommitKill, TheStoreHoldsOneMomentWhole) {
+    const auto& k = zelto::ItemCatalogue::Default().items;
+    const fs::path dir = fs::temp_directory_path() / ("zelto-shopcommit-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const int start = 5'000'000;
+    const std::string owned = "0,48";
+    zelto::test::SeedStore(dir, {{"coin", start}, {"inventory", owned}, {"privacy2", std::string("True")}});
+    engine::Json actions = engine::Json::array();
+    actions.push_back({{"t", 0.1}, {"click", "OnShopClicked"}});
+    for (int n = 0; n < 50; ++n) actions.push_back({{"t", 0.2 + 0.05 * n}, {"click", "On_SatinalTiklandi"}});
+    const fs::path file = dir / "buy.json";
+    std::ofstream(file) << engine::Json{{"scene", "mainmenu"}, {"seconds", 20}, {"actions", actions}}.dump();
+
+    auto r = zelto::test::KillAtCommit({ZELTO_PROBE_BIN, "--headless", "--scenario", file.string(), "--data-dir",
+                                        dir.string()},
+                                       GetParam().probe, std::chrono::seconds(60));
+    ASSERT_TRUE(r.killed) << "the purchase never reached its commit (exit " << r.exitCode << ")";
+    const auto store = zelto::test::ReadStore(dir);
+    const int coin = IntOf(store, "coin", -1);
+    const auto items = zelto::InventoryHelpers::ReadInventory(TextOf(store, "inventory"));
+    std::vector<int> bought;
+    for (int id : items)
+        if (k.Fiyat(id).value_or(0) > 0) bought.push_back(id);
+    if (!GetParam().paid) {
+        EXPECT_EQ(coin, start);
+        EXPECT_TRUE(bought.empty()) << TextOf(store, "inventory");
+    } else {
+        ASSERT_EQ(bought.size(), 1u) << TextOf(store, "inventory");
+        EXPECT_EQ(coin, start - *k.Fiyat(bought[0])) << "item " << bought[0];
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterCommit, ShopCommitKill,
+                         ::testing::Values(CommitCase{"before:coin,inventory", false},
+                                           CommitCase{"after:coin,inventory", true}),
+                         [](const auto& info) { return std::string(info.param.paid ? "After" : "Before"); });
+
 }  // namespace

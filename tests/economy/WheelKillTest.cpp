@@ -20,6 +20,7 @@
 #include "platform/core/Json.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "support/ChildProcess.h"
+#include "support/CrashHarness.h"
 
 namespace {
 
@@ -121,5 +122,60 @@ TEST(WheelKillTest, AKilledTurnIsWhollyKeptOrWhollyLost) {
     EXPECT_GT(turnsKept, 12) << "the runs turned the wheel";
     fs::remove_all(dir);
 }
+
+// The turn's store transaction, on purpose: the probe program stops after the turn's writes and
+// before COMMIT (or just after it returned) and is killed there. Before: the credit, the balance
+// and the inventory untouched. After: one credit spent with exactly one prize.
+class WheelCommitKill : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WheelCommitKill, TheStoreHoldsOneMomentWhole) {
+    const bool after = GetParam();
+    std::set<int> amounts;
+    for (auto& s : zelto::LuckyWheelSegments::Default())
+        if (auto seg = zelto::LuckyWheelSegments::Parse(s); seg && seg->tur == zelto::WheelSegment::Tur::Zp)
+            amounts.insert(seg->zp);
+    fs::path dir = fs::temp_directory_path() / ("zelto-wheelcommit-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::vector<int> owned = {1000, 2000, 3000, 0, 48};
+    Write(dir / "seed.json", {{"scene", "wheel"},
+                              {"seconds", 0},
+                              {"prefs",
+                               {{"wheelcredit", 5},
+                                {"FreeWheelSpended", 1},
+                                {"LuckyWheelTimer", 0},
+                                {"coin", 0},
+                                {"inventory", "1000,2000,3000,0,48"}}}});
+    Write(dir / "spin.json", {{"scene", "wheel"},
+                              {"seconds", 30},
+                              {"actions", {{{"t", 0.1}, {"click", "On_BtnLuckyWheel"}}}}});
+    std::string bin = ZELTO_BIN;
+    auto seeded = zelto::test::RunCommand(bin + " --headless --data-dir '" + dir.string() + "' --scenario '" +
+                                          (dir / "seed.json").string() + "' > /dev/null");
+    ASSERT_EQ(seeded.code, 0) << seeded.output;
+    ASSERT_EQ(Read(dir).credit, 5);
+
+    auto r = zelto::test::KillAtCommit(
+        {ZELTO_PROBE_BIN, "--headless", "--data-dir", dir.string(), "--scenario", (dir / "spin.json").string()},
+        after ? "after:wheelcredit" : "before:wheelcredit", std::chrono::seconds(60));
+    ASSERT_TRUE(r.killed) << "the turn never reached its commit (exit " << r.exitCode << ")";
+    Saved s = Read(dir);
+    if (!after) {
+        EXPECT_EQ(s.credit, 5);
+        EXPECT_EQ(s.coin, 0);
+        EXPECT_EQ(s.inventory, owned);
+    } else {
+        EXPECT_EQ(s.credit, 4);
+        const bool item = s.inventory.size() == owned.size() + 1 &&
+                          std::equal(owned.begin(), owned.end(), s.inventory.begin());
+        const bool zp = s.inventory == owned && amounts.count(s.coin) > 0;
+        EXPECT_TRUE(item != zp) << "coin " << s.coin << ", " << s.inventory.size() << " items";
+        if (item) EXPECT_EQ(s.coin, 0);
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterCommit, WheelCommitKill, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "After" : "Before"); });
 
 }  // namespace

@@ -50,6 +50,59 @@ KillResult RunAndKill(const std::vector<std::string>& argv, std::chrono::millise
     return r;
 }
 
+KillResult KillAtCommit(const std::vector<std::string>& argv, const std::string& probe,
+                        std::chrono::milliseconds timeout) {
+    KillResult r;
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return r;
+    const std::string env = "ZELTO_COMMIT_PROBE=" + probe;
+    const pid_t pid = fork();
+    if (pid < 0) return r;
+    if (pid == 0) {
+        setpgid(0, 0);
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 2);
+        }
+        dup2(fds[1], 1);
+        close(fds[0]);
+        putenv(const_cast<char*>(env.c_str()));
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    close(fds[1]);
+    fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    const auto start = std::chrono::steady_clock::now();
+    std::string out;
+    bool stopped = false;
+    while (!stopped && std::chrono::steady_clock::now() - start < timeout) {
+        char buf[4096];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, static_cast<size_t>(n));
+            stopped = out.find("commit-probe ") != std::string::npos;
+            // Only the tail can still hold the start of the line.
+            if (!stopped && out.size() > 64) out.erase(0, out.size() - 64);
+            continue;
+        }
+        if (n == 0) break;  // the program ended without reaching the commit
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(-pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fds[0]);
+    r.killed = stopped && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    r.after = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return r;
+}
+
 std::map<std::string, engine::PrefValue> ReadStore(const std::filesystem::path& dataDir) {
     engine::SqlitePreferenceStore store(dataDir, std::chrono::milliseconds(2000), std::chrono::milliseconds(5000));
     std::map<std::string, engine::PrefValue> out;

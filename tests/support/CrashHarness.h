@@ -27,6 +27,12 @@ struct KillResult {
 // SIGKILL to that group after `delay`.
 KillResult RunAndKill(const std::vector<std::string>& argv, std::chrono::milliseconds delay);
 
+// Starts `argv` (the probe program, zelto_commitprobe) with ZELTO_COMMIT_PROBE = `probe` (for
+// example "before:coin,inventory") and kills its group with SIGKILL as soon as it reports that it
+// stopped inside the commit. killed is false when it never got there within `timeout`.
+KillResult KillAtCommit(const std::vector<std::string>& argv, const std::string& probe,
+                        std::chrono::milliseconds timeout);
+
 // Every entry of <dataDir>/prefs.db, opened as the game opens it (and closed again).
 std::map<std::string, engine::PrefValue> ReadStore(const std::filesystem::path& dataDir);
 // Writes entries into <dataDir>/prefs.db before the first run.

@@ -78,6 +78,7 @@ void PreferenceStore::DeleteAll() { DoDeleteAll(); }
 void PreferenceStore::Record(std::string_view key, PrefKind kind) {
     auto probe = std::make_pair(key, kind);
     if (written_.find(probe) == written_.end()) written_.emplace(std::string(key), kind);
+    if (inTransaction_) txKeys_.emplace_back(key);
 }
 
 std::vector<std::pair<std::string, PrefKind>> PreferenceStore::WrittenKeys() const {
@@ -116,6 +117,7 @@ bool PreferenceStore::Begin(std::string& error) {
         return false;
     }
     txFailure_.clear();
+    txKeys_.clear();
     writtenBefore_ = written_;
     if (!DoBegin(error)) return false;
     inTransaction_ = true;
@@ -132,12 +134,14 @@ bool PreferenceStore::Commit(std::string& error) {
         Rollback();
         return false;
     }
+    if (commitProbe) commitProbe(*this, CommitPoint::BeforeCommit);
     if (!DoCommit(error)) {
         Rollback();
         return false;
     }
     inTransaction_ = false;
     writtenBefore_.clear();
+    if (commitProbe) commitProbe(*this, CommitPoint::AfterCommit);
     return true;
 }
 

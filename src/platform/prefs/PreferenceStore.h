@@ -72,6 +72,15 @@ public:
     bool InTransaction() const { return inTransaction_; }
     // A write of the open transaction failed: it can only be rolled back. Empty otherwise.
     const std::string& TransactionFailure() const { return txFailure_; }
+    // Keys written inside the open (or the last) transaction, in order.
+    const std::vector<std::string>& TransactionKeys() const { return txKeys_; }
+
+    // Crash tests stop the process at the two moments that decide a balance change: every write
+    // of the transaction made, nothing committed; and just after the commit returned. Only the
+    // test build's probe program fills it; the game leaves it empty.
+    enum class CommitPoint { BeforeCommit, AfterCommit };
+    using CommitProbe = void (*)(const PreferenceStore&, CommitPoint);
+    static inline CommitProbe commitProbe = nullptr;
 
 protected:
     // Transaction hooks. The defaults keep a copy of every entry and put it back on rollback;
@@ -110,6 +119,7 @@ private:
     WrittenSet written_;
     bool inTransaction_ = false;
     std::string txFailure_;
+    std::vector<std::string> txKeys_;
     WrittenSet writtenBefore_;               // restored on rollback
     std::vector<PreferenceEntry> snapshot_;  // the default hooks' copy
 };
