@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
@@ -36,7 +38,7 @@ void AttachStrafeStats(engine::Transform& hud, engine::Transform& sbCanvas, engi
 
     // To the right of the 640-wide score board.
     engine::GameObject* panel = UI::CreateAnchored("StrafePanel", &sbCanvas, kCenter, {480, 0}, {300, 440}, false);
-    UI::AddImage(panel, Color{0.08f, 0.09f, 0.12f, 0.92f});
+    UI::AddImage(panel, Color{0.08f, 0.09f, 0.12f, 1.0f});  // opaque: the room list lies under it
     engine::Transform* p = &panel->transform();
     UI::CreateLabel("txtStrafeTitle", p, kTop, {0, -10}, {280, 28}, "STRAFE", 22);
     UI::CreateLabel("txtStrafeSpeedGraph", p, kTopLeft, {14, -40}, {140, 18}, "speed", 14, TextAnchor::MiddleLeft,
@@ -51,6 +53,26 @@ void AttachStrafeStats(engine::Transform& hud, engine::Transform& sbCanvas, engi
     auto* sp = meter->gameObject().AddComponent<StrafePanel>();
     sp->board = &board;
     sp->panel = panel;
+    // ROOM | STRAFE above the right column, shown only when the room's list is there too.
+    engine::GameObject* tabs = UI::CreateAnchored("StrafeTabs", &sbCanvas, kCenter, {480, 242}, {300, 36}, false);
+    sp->tabs = tabs;
+    engine::Handle<StrafePanel> self(sp);
+    const char* tabNames[] = {"btnStrafeTabRoom", "btnStrafeTabStrafe"};
+    const char* tabTexts[] = {"txtStrafeTabRoom", "txtStrafeTabStrafe"};
+    const char* tabCaptions[] = {"ROOM", "STRAFE"};
+    for (int k = 0; k < 2; ++k) {
+        engine::GameObject* b =
+            UI::CreateAnchored(tabNames[k], &tabs->transform(), kCenter, {k == 0 ? -76.0f : 76.0f, 0}, {146, 34});
+        UI::AddImage(b, Color{0.15f, 0.55f, 0.95f, 1.0f}, "button");
+        const bool strafe = k == 1;
+        b->AddComponent<engine::Button>()->AddListener(
+            [self, strafe] {
+                if (auto* me = self.get()) me->ShowTab(strafe);
+            },
+            strafe ? "OnStrafeTabStrafe" : "OnStrafeTabRoom");
+        engine::Text* t = UI::CreateLabel(tabTexts[k], &b->transform(), kCenter, {0, 0}, {146, 34}, tabCaptions[k], 17);
+        (strafe ? sp->tabStrafe : sp->tabRoom) = t;
+    }
     sp->graph = graph;
     sp->peak = peak;
     const char* heads[] = {"txtStrafeColJump", "txtStrafeColAir", "txtStrafeColGain", "txtStrafeColSync",
@@ -71,10 +93,25 @@ void AttachStrafeStats(engine::Transform& hud, engine::Transform& sbCanvas, engi
 
 void StrafePanel::LateUpdate() {
     const bool up = board && board->activeInHierarchy();
-    if (up && !shown_) Fill();
-    if (panel && up != shown_) panel->SetActive(up);
+    // The room client builds its list on the board's right side; without it the stats stand alone.
+    // Looked up once each time the board comes up, not every frame.
+    if (up && !shown_) {
+        Fill();
+        room_ = engine::Handle<engine::GameObject>(engine::GameObject::Find("GameScoreBoard"));
+    }
+    const bool both = up && room_.get() != nullptr;
+    if (tabs && tabs->activeSelf() != both) tabs->SetActive(both);
+    const bool strafe = up && (!both || showStrafe);
+    if (panel && panel->activeSelf() != strafe) panel->SetActive(strafe);
+    if (both) {
+        const Color on{1, 1, 1, 1}, off{1, 1, 1, 0.45f};
+        if (tabStrafe) tabStrafe->color(showStrafe ? on : off);
+        if (tabRoom) tabRoom->color(showStrafe ? off : on);
+    }
     shown_ = up;
 }
+
+void StrafePanel::ShowTab(bool strafe) { showStrafe = strafe; }
 
 void StrafePanel::Fill() {
     const StrafeMeter* m = StrafeMeter::i.get();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 
 namespace engine {
 class GameObject;
@@ -25,12 +26,20 @@ public:
     BarGraph* graph = nullptr;
     engine::Text* peak = nullptr;
     std::vector<std::vector<engine::Text*>> rows;  // # | air | gain | sync | eff
+    // The room's score list (built by the room client) takes the same place: two tabs choose.
+    engine::GameObject* tabs = nullptr;
+    engine::Text* tabRoom = nullptr;
+    engine::Text* tabStrafe = nullptr;
+    // The tab last chosen, kept for the process; offline there is no room list to choose.
+    static inline bool showStrafe = true;
+    void ShowTab(bool strafe);
 
     void LateUpdate() override;  // shows and fills the panel while the score board is up
     void Fill();
 
 private:
     bool shown_ = false;
+    engine::Handle<engine::GameObject> room_;
 };
 
 // Builds the speedometer on the HUD and the panel to the right of the score board (game2).

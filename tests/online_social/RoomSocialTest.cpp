@@ -31,6 +31,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "session/ScoreBoardManager.h"
+#include "session/StrafeMeter.h"
+#include "session/StrafePanel.h"
 #include "shared/SessionLinks.h"
 #include "support/GameFixture.h"
 
@@ -387,6 +389,51 @@ TEST_F(RoomSocial, RatingPromptAtLimitsStarsAndStoreLink) {
     EXPECT_FALSE(prompt->activeSelf());
     EXPECT_EQ(VoteSystem::StoreUrl("com.huawei.appmarket", true).rfind("https://appgallery.huawei.com/app/", 0), 0u);
     EXPECT_EQ(VoteSystem::StoreUrl("com.android.vending", true).rfind("market://details?id=", 0), 0u);
+}
+
+// The strafe stats and the room's list take the same place beside the board: two tabs choose, the
+// choice is kept from one showing to the next, and without the room's list the stats stand alone.
+TEST_F(RoomScoreBoard, TheStrafeStatsAndTheRoomListShareTheirPlaceByTabs) {
+    StrafePanel::showStrafe = true;
+    GameObject* hud = engine::UI::CreateCanvas("HUD", 5);
+    AttachStrafeStats(hud->transform(), GameObject::Find("ScoreboardCanvas")->transform(), *sb->m_ScoreBoard.get());
+    ASSERT_TRUE(StrafeMeter::i.get());
+    auto* sp = StrafeMeter::i->gameObject().GetComponent<StrafePanel>();
+    ASSERT_TRUE(sp);
+    GameObject* stats = sp->panel;
+    GameObject* tabs = sp->tabs;
+    ASSERT_TRUE(stats && tabs && GameScoreBoard::i.get());
+    GameObject* room = &GameScoreBoard::i->gameObject();  // the room's list panel
+    Advance(0.05f);
+    EXPECT_FALSE(stats->activeInHierarchy());
+    EXPECT_FALSE(tabs->activeInHierarchy());
+
+    sb->Show(120);
+    Advance(0.05f);
+    EXPECT_TRUE(tabs->activeInHierarchy());
+    EXPECT_TRUE(stats->activeInHierarchy());
+    ASSERT_TRUE(engine::UI::ClickByHandler("OnStrafeTabRoom"));
+    Advance(0.05f);
+    EXPECT_FALSE(stats->activeInHierarchy()) << "the room tab leaves the stats over the room's list";
+    EXPECT_TRUE(room->activeInHierarchy());
+    sb->Hide();
+    sb->Show(120);
+    Advance(0.05f);
+    EXPECT_FALSE(stats->activeInHierarchy()) << "the chosen tab was not kept";
+    ASSERT_TRUE(engine::UI::ClickByHandler("OnStrafeTabStrafe"));
+    Advance(0.05f);
+    EXPECT_TRUE(stats->activeInHierarchy());
+
+    // No room list: no tabs, and the stats show whatever was chosen before.
+    ASSERT_TRUE(engine::UI::ClickByHandler("OnStrafeTabRoom"));
+    sb->Hide();
+    GameObject::Destroy(room);
+    Advance(0.05f);
+    sb->Show(120);
+    Advance(0.05f);
+    EXPECT_FALSE(tabs->activeInHierarchy());
+    EXPECT_TRUE(stats->activeInHierarchy());
+    StrafePanel::showStrafe = true;
 }
 
 }  // namespace
