@@ -22,7 +22,7 @@ constexpr int kRows = 24;
 constexpr float kRowHeight = 15.0f;
 constexpr float kPanelWidth = 290.0f, kPanelHeight = 440.0f;
 // Column x positions and widths inside a row.
-constexpr float kNameX = 10, kNameW = 108, kTimeX = 118, kBestX = 176, kDiffX = 234, kNumW = 54;
+constexpr float kNameX = 10, kNameW = 100, kTimeX = 110, kBestX = 168, kDiffX = 226, kNumW = 54;  // 10 px margins
 const Color kDim{1, 1, 1, 0.6f};
 
 engine::Text* Cell(const char* name, engine::Transform* parent, float x, float w, const std::string& text,
