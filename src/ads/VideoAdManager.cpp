@@ -277,7 +277,11 @@ void VideoAdManager::OpenBox() {
 void VideoAdManager::Update() {
     auto* v = vp.get();
     auto* t = txtTime.get();
-    if (!v || !t || !videoBox.get() || !videoBox->activeSelf()) return;
+    if (!v || !videoBox.get() || !videoBox->activeSelf()) return;
+    const bool under = covered && covered();
+    if (under && v->isPlaying() && !v->isPaused()) v->Pause();
+    else if (!under && v->isPaused()) v->Play();
+    if (!t) return;
     int left = static_cast<int>(std::ceil(v->length() - v->time()));
     t->text(std::to_string(std::max(0, left)));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The house video ad: a document of the maker's games and, per publishing game, how often each is
 // advertised. This game's publisher entry picks one ad by weight; its title and store address go
 // into the video box and its video file is kept in the app's folder.
@@ -54,6 +55,9 @@ public:
     engine::Handle<engine::VideoPlayer> vp;
     // The desktop decodes no video: the box plays the clip's timeline over a still for this long.
     static constexpr double kSeconds = 15;
+    // True while something else lies over the box (a popup opened above it): the clip waits, so
+    // the countdown never runs out unseen. Empty: never covered.
+    std::function<bool()> covered;
 
     static inline std::optional<VideoAdDocument> loaded;  // kept for the process
     // The document or the video failed this launch: logged once, no house ad until a restart.

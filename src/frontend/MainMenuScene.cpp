@@ -759,14 +759,20 @@ void BuildMainMenu(engine::Scene& scene) {
     auto* videoBox = Popup(root, "pnlVideoAd", "", {720, 500}, "On_VideoAdClose", {});
     auto* videoAd = UI::CreateWidget("VideoAdManager", root)->AddComponent<VideoAdManager>();
     engine::Handle<VideoAdManager> videoAdH(videoAd);
-    videoBox->transform()
-        .Find("pnlVideoAdBar")
-        ->Find("btnpnlVideoAdClose")
-        ->gameObject()
-        .GetComponent<engine::Button>()
-        ->AddListener([videoAdH] {
-            if (auto* v = videoAdH.get()) v->On_VideoAdClose();
-        });
+    auto* videoClose = videoBox->transform()
+                           .Find("pnlVideoAdBar")
+                           ->Find("btnpnlVideoAdClose")
+                           ->gameObject()
+                           .GetComponent<engine::Button>();
+    videoClose->AddListener([videoAdH] {
+        if (auto* v = videoAdH.get()) v->On_VideoAdClose();
+    });
+    // The clip waits while another popup (the daily calendar at start-up) lies over the box.
+    engine::Handle<engine::Button> videoCloseH(videoClose);
+    videoAd->covered = [videoCloseH] {
+        engine::Button* top = TopPopupClose();
+        return top && top != videoCloseH.get();
+    };
     // No video decoding on the desktop: the picture is a still; a click opens the store page.
     auto* still = Button(&videoBox->transform(), "btnVideoAdStill", "txtVideoAdTitle", "", {0.5f, 0.5f}, {0, 0},
                          {640, 340}, {0.12f, 0.16f, 0.3f, 1}, "On_VideoAdClicked",

@@ -192,10 +192,8 @@ void MainMenuScript::PanelleriGizle() {
     Invoke([this] { RefreshOnlinePanels(); }, 0.25f, "RefreshOnlinePanels");
 }
 
-namespace {
-// Escape closes the topmost open popup through its own close button (the one whose object name
-// ends in "Close"), so the popup does what its X does.
-bool CloseTopPopup() {
+// The close button of the topmost open popup (the one whose object name ends in "Close").
+engine::Button* TopPopupClose() {
     engine::Button* best = nullptr;
     int top = menu::kPopupLayer - 1;
     for (const auto& it : engine::UI::DrawList()) {
@@ -209,6 +207,14 @@ bool CloseTopPopup() {
         top = order;
         best = b;
     }
+    return best;
+}
+
+namespace {
+// Escape closes the topmost open popup through its own close button, so the popup does what its
+// X does.
+bool CloseTopPopup() {
+    engine::Button* best = TopPopupClose();
     return best && best->Click();
 }
 }  // namespace

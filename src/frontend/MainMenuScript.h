@@ -15,10 +15,14 @@
 #include "shared/GameEnums.h"
 
 namespace engine {
+class Button;
 class Object;
-}
+}  // namespace engine
 
 namespace zelto {
+
+// The close button of the topmost open menu popup (what Escape presses); null when none is open.
+engine::Button* TopPopupClose();
 
 class HaritaBilgi;
 class RankResimGosterici;

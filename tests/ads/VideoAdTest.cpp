@@ -240,6 +240,27 @@ TEST_F(VideoAdTest, TheEndOfTheClipClosesTheBox) {
     EXPECT_FALSE(Shown());
 }
 
+// While something lies over the box the clip waits: the countdown does not run out unseen, and it
+// goes on from where it stood once the box is on top again.
+TEST_F(VideoAdTest, TheClipWaitsWhileThePopupIsCovered) {
+    ServeDocument(Document(video.Base()));
+    auto* m = MenuOnDoc();
+    bool over = false;
+    m->covered = [&over] { return over; };
+    ASSERT_TRUE(WaitShown());
+    Seconds(5);
+    const std::string before = m->txtTime->text();
+    over = true;
+    Seconds(20);
+    EXPECT_TRUE(Shown()) << "the clip ran out under another popup";
+    EXPECT_EQ(m->txtTime->text(), before);
+    over = false;
+    Seconds(8);
+    EXPECT_TRUE(Shown()) << "the time under the popup was counted";
+    Seconds(3);
+    EXPECT_FALSE(Shown());
+}
+
 // The menu is built again after every run; the box opens once per launch, and again only at the
 // next launch.
 TEST_F(VideoAdTest, TheBoxOpensAtMostOncePerLaunch) {
