@@ -3,7 +3,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { roomName, cut } = require('./validate');
+const { roomName, cut, text } = require('./validate');
 const { AddressLimiter, resolveLimits } = require('./limits');
 const { Rooms } = require('./rooms');
 
@@ -101,7 +101,7 @@ function emptyRoomDoc() {
 
 function createHttpHandler({ ctx, rooms, store, options, log }) {
   const limits = resolveLimits(options).http;
-  const limiters = { code: new AddressLimiter(limits.code), room: new AddressLimiter(limits.room) };
+  const limiters = { code: new AddressLimiter(limits.code), room: new AddressLimiter(limits.room), replay: new AddressLimiter(limits.replay) };
   const limit = (name, req) => {
     const wait = limiters[name].take(clientIp(req));
     if (wait > 0) throw new Limited(wait);
@@ -191,6 +191,27 @@ function createHttpHandler({ ctx, rooms, store, options, log }) {
           },
         },
       ];
+    },
+
+    // The replay file of a verified record, to race it as a ghost: by its place in the room's
+    // score list ("listing") or by the player's key ("guid" of "newscore").
+    replay: (seg, req) => {
+      const byPlayer = seg.length === 4 && seg[2] === 'player';
+      if (seg.length !== 3 && !byPlayer) return null;
+      limit('replay', req);
+      const room = roomName(seg[1]);
+      if (!room) throw new BadRequest('bad-room-name');
+      let bytes;
+      if (byPlayer) {
+        const player = text(seg[3], 64);
+        if (!player) throw new BadRequest('bad-player');
+        bytes = store.replayOf(room, player);
+      } else {
+        if (!/^[1-9]\d{0,5}$/.test(seg[2])) throw new BadRequest('bad-rank');
+        bytes = store.replayAtRank(room, Number(seg[2]));
+      }
+      if (!bytes) return [404, { error: 'no-replay' }];
+      return [200, bytes, 'application/octet-stream'];
     },
 
     'zelto-config.json': (seg) => seg.length === 1 && [200, ctx.docs.config],

@@ -41,6 +41,8 @@ const DROP_REPORT_MS = 1000;
 const HTTP_RATES = {
   code: { rate: 0.5, burst: 30 },
   room: { rate: 0.5, burst: 20 },
+  // A ghost is fetched as a run starts; a player racing the top ten takes ten at once.
+  replay: { rate: 1, burst: 30 },
 };
 // Addresses remembered at once; the one heard from least recently is forgotten first.
 const HTTP_ADDRESSES = 10000;

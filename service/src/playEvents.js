@@ -138,7 +138,7 @@ function attachPlayEvents({ on, io, socket, rooms, store, log, limits, verifier,
       .then((result) => {
         const wrong = judge(result, { time, score: entry.score }, scene);
         if (wrong) return refuseRecord(wrong.reason, wrong.detail);
-        const outcome = store.recordTime({ ...entry, verified: true }, { mayCreate: newTimes < limits.store.newTimesPerConnection });
+        const outcome = store.recordTime({ ...entry, verified: true, replay: upload.bytes }, { mayCreate: newTimes < limits.store.newTimesPerConnection });
         if (outcome === 'created') newTimes++;
         if (outcome === 'refused') {
           log.warn(`"newscore" from ${socket.id} ignored: the connection already added ${newTimes} best times`);

@@ -61,6 +61,7 @@ CREATE TABLE IF NOT EXISTS best_times (
   rank     TEXT NOT NULL,
   updated  TEXT NOT NULL,
   verified INTEGER NOT NULL DEFAULT 0,
+  replay   BLOB,
   PRIMARY KEY (room, player)
 );
 CREATE INDEX IF NOT EXISTS best_times_by_time ON best_times (room, time);
@@ -125,6 +126,9 @@ class Store {
       if (!db.pragma('table_info(best_times)').some((c) => c.name === 'verified')) {
         db.exec('ALTER TABLE best_times ADD COLUMN verified INTEGER NOT NULL DEFAULT 0');
       }
+      // The replay file of a verified record, served for racing it as a ghost; one per row, so
+      // it goes with the row (an improved time replaces it, an evicted player takes it along).
+      if (!db.pragma('table_info(best_times)').some((c) => c.name === 'replay')) db.exec('ALTER TABLE best_times ADD COLUMN replay BLOB');
       // Players per room, kept so that a ranking never counts the whole room.
       const hasCounts = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'best_counts'").get();
       if (!hasCounts) {
@@ -165,11 +169,14 @@ class Store {
       presenceGet: db.prepare('SELECT players FROM room_presence WHERE server = ? AND room = ? AND seen >= ?'),
       codeDelete: db.prepare('DELETE FROM room_codes WHERE code = ?'),
       bestGet: db.prepare('SELECT time FROM best_times WHERE room = ? AND player = ?'),
-      bestUpsert: db.prepare(`INSERT INTO best_times (room, player, nick, time, str_time, score, flag, rank, updated, verified)
-        VALUES (@room, @player, @nick, @time, @str_time, @score, @flag, @rank, @updated, @verified)
+      bestUpsert: db.prepare(`INSERT INTO best_times (room, player, nick, time, str_time, score, flag, rank, updated, verified, replay)
+        VALUES (@room, @player, @nick, @time, @str_time, @score, @flag, @rank, @updated, @verified, @replay)
         ON CONFLICT (room, player) DO UPDATE SET nick = excluded.nick, time = excluded.time,
           str_time = excluded.str_time, score = excluded.score, flag = excluded.flag,
-          rank = excluded.rank, updated = excluded.updated, verified = excluded.verified`),
+          rank = excluded.rank, updated = excluded.updated, verified = excluded.verified, replay = excluded.replay`),
+      // The same order as the score list, so rank n here is "listing" n there.
+      replayAtRank: db.prepare('SELECT replay FROM best_times WHERE room = ? ORDER BY time ASC, updated ASC LIMIT 1 OFFSET ?'),
+      replayOf: db.prepare('SELECT replay FROM best_times WHERE room = ? AND player = ?'),
       bestTop: db.prepare('SELECT nick, time, str_time, flag, rank, verified FROM best_times WHERE room = ? ORDER BY time ASC, updated ASC LIMIT ?'),
       // Bounded: a room holds at most limits.timesPerRoom rows.
       bestAhead: db.prepare('SELECT COUNT(*) AS n FROM best_times WHERE room = ? AND time < ?'),
@@ -318,9 +325,24 @@ class Store {
   // `mayCreate` (the connection's allowance); in a full room it takes the slowest player's
   // place when faster, else it is not kept.
   // Returns 'improved', 'kept' (not faster), 'created', 'refused' (no allowance) or 'full'.
-  // `entry.verified`: the service played the run's replay again and it agreed.
+  // `entry.verified`: the service played the run's replay again and it agreed; `entry.replay`
+  // (a Buffer) is that file, kept with the record.
   recordTime(entry, { mayCreate = true } = {}) {
-    return this.timeTx({ ...entry, verified: entry.verified ? 1 : 0, updated: new Date().toISOString() }, mayCreate);
+    const replay = entry.verified && Buffer.isBuffer(entry.replay) ? entry.replay : null;
+    return this.timeTx({ ...entry, verified: entry.verified ? 1 : 0, replay, updated: new Date().toISOString() }, mayCreate);
+  }
+
+  // The replay file (a Buffer) of the record at `rank` (1 = fastest) in the room, or null.
+  replayAtRank(room, rank) {
+    if (!Number.isInteger(rank) || rank < 1 || rank > this.limits.timesPerRoom) return null;
+    const row = this.q.replayAtRank.get(room, rank - 1);
+    return row && row.replay ? row.replay : null;
+  }
+
+  // The replay file of the player's record in the room, or null.
+  replayOf(room, player) {
+    const row = this.q.replayOf.get(room, player);
+    return row && row.replay ? row.replay : null;
   }
 
   // The player's best time in the room, or null.

@@ -235,3 +235,54 @@ test('the runner and the verification limits come from settings, environment and
     assert.throws(() => resolveOptions(['--settings', file, ...bad], {}), /is not a whole number/, bad.join(' '));
   }
 });
+
+test("a verified record's replay is kept with it and served by rank and by player; refused ones are not", async (t) => {
+  const { svc, c } = await service(t, { limits: { rates: { newscore: { rate: 100, burst: 100 } } } });
+  const get = (p) => fetch(`http://127.0.0.1:${svc.ports.httpPort}${p}`);
+  const bytesOf = async (res) => Buffer.from(await res.arrayBuffer());
+  const room = encodeURIComponent(ROOM);
+  const first = replayOf({ print: verdictOf({ room: ROOM, time: 20, score: 7 }), run: 'first' });
+  assert.equal((await send(c, { replay: first })).ranking.verified, true);
+  // A refused better time leaves the kept replay alone.
+  const lie = replayOf({ print: verdictOf({ room: ROOM, time: 20, score: 7 }), run: 'lie' });
+  assert.deepEqual(await send(c, { time: 18, replay: lie }), { refused: 'time-claimed-lower' });
+  for (const p of [`/replay/${room}/1`, `/replay/${room}/player/g-ann`]) {
+    const res = await get(p);
+    assert.equal(res.status, 200, p);
+    assert.equal(res.headers.get('content-type'), 'application/octet-stream');
+    assert.deepEqual(await bytesOf(res), Buffer.from(first, 'base64'), p);
+  }
+  // A second, faster player takes rank 1; an improved record replaces its own replay.
+  const c2 = await joined(svc.ports.roomPort, ROOM);
+  t.after(() => c2.socket.close());
+  const bob = replayOf({ print: verdictOf({ room: ROOM, time: 15, score: 7 }), run: 'bob' });
+  assert.equal((await send(c2, { guid: 'g-bob', time: 15, replay: bob })).ranking.rank, 1);
+  const better = replayOf({ print: verdictOf({ room: ROOM, time: 12, score: 7 }), run: 'better' });
+  assert.equal((await send(c, { time: 12, replay: better })).ranking.rank, 1);
+  const CASES = [
+    [`/replay/${room}/1`, 200, better],
+    [`/replay/${room}/2`, 200, bob],
+    [`/replay/${room}/player/g-bob`, 200, bob],
+    [`/replay/${room}/player/g-ann`, 200, better],
+    [`/replay/${room}/3`, 404],
+    [`/replay/${room}/player/g-nobody`, 404],
+    ['/replay/Parkour-Empty/1', 404],
+    [`/replay/${room}/0`, 400],
+    [`/replay/${room}/-1`, 400],
+    [`/replay/${room}/first`, 400],
+    [`/replay/${room}`, 404],
+  ];
+  for (const [p, status, b64] of CASES) {
+    const res = await get(p);
+    assert.equal(res.status, status, p);
+    if (b64) assert.deepEqual(await bytesOf(res), Buffer.from(b64, 'base64'), p);
+    else if (status === 404 && p.split('/').length > 3) assert.deepEqual(JSON.parse(await bytesOf(res)), { error: 'no-replay' }, p);
+  }
+});
+
+test('a record kept from before replays were stored has none to serve', async (t) => {
+  const { svc } = await service(t);
+  svc.store.recordTime({ room: ROOM, player: 'g-old', nick: 'old', time: 9, str_time: '00:09.000', score: 1, flag: '', rank: '' });
+  const res = await fetch(`http://127.0.0.1:${svc.ports.httpPort}/replay/${encodeURIComponent(ROOM)}/1`);
+  assert.equal(res.status, 404);
+});

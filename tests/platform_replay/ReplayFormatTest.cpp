@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/replay/ReplayFormat.h"
 
@@ -117,3 +119,51 @@ TEST(ReplayFormat, RefusesWhatIsNotAWholeReplayOfThisVersion) {
 }
 
 }  // namespace
+
+// A drag in fractional pixels (the bot's steering) is coded as whole units of the float grid
+// its positions share, not as raw floats, and comes back bit for bit; whole pixels keep step 1.
+TEST(ReplayFormat, FingerStepsOnTheirFloatGridAreCodedAsWholeUnits) {
+    const auto drag = [](float start, std::vector<float> steps) {
+        Replay r;
+        Touch t{3, {start, 360.0f}, {}, TouchPhase::Began, 1};
+        steps.insert(steps.begin(), 0.0f);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            ReplayFrame f = Frame(1.0f / 60);
+            t.position.x += steps[i];
+            t.phase = i == 0 ? TouchPhase::Began : TouchPhase::Moved;
+            f.input.touches = {t};
+            r.frames.push_back(f);
+        }
+        return r;
+    };
+    struct Case {
+        const char* what;
+        Replay run;
+        double step;
+    };
+    const Case cases[] = {
+        {"whole pixels", drag(960, {3, -7, 12}), 1.0},
+        {"half pixels", drag(960, {0.5f, -1.5f}), 0.5},
+        // Positions in [512, 1024) share a grid of 2^-14; 1024 and above one twice as coarse.
+        {"fractional steps across 1024", drag(1000.123f, {13.417f, 20.0001f, -31.9f}), std::ldexp(1.0, -14)},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = EncodeReplay(c.run);
+        Json header;
+        std::string err;
+        ASSERT_TRUE(DecodeReplayHeader(bytes, header, err)) << err;
+        EXPECT_EQ(header["data"]["touchStep"].get<double>(), c.step) << c.what;
+        Replay out;
+        ASSERT_TRUE(DecodeReplay(bytes, out, err)) << c.what << ": " << err;
+        for (size_t i = 0; i < c.run.frames.size(); ++i)
+            EXPECT_TRUE(SameBits(out.frames[i].input.touches[0].position.x, c.run.frames[i].input.touches[0].position.x))
+                << c.what << " frame " << i;
+    }
+    // No raw float (a flag byte and 4 bytes): a frame of this drag is flags, count, id, phase,
+    // taps, x in at most 4 varint bytes, y unchanged, delta mode.
+    const Replay fine = drag(700.25f, {1.0001f, -2.3f, 4.7f, 0.01f});
+    Json header;
+    std::string err;
+    ASSERT_TRUE(DecodeReplayHeader(EncodeReplay(fine), header, err)) << err;
+    EXPECT_LE(header["data"]["rawBytes"].get<size_t>(), fine.frames.size() * 11);
+}

@@ -170,7 +170,7 @@ bool SameAxes(const std::vector<std::pair<std::string, float>>& a, const std::ve
 
 bool SameVec(Vector2 a, Vector2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
 
-void EncodeFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev, float mouseScale) {
+void EncodeFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev, float mouseScale, float touchStep) {
     const ReplayInput &in = f.input, &pin = prev.input;
     uint32_t flags = 0;
     if (!SameBits(f.dt, prev.dt)) flags |= kDt;
@@ -219,8 +219,8 @@ void EncodeFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev, float
             w.SVar(t.fingerId);
             w.Var(static_cast<uint64_t>(t.phase));
             w.Var(static_cast<uint64_t>(std::max(0, t.tapCount)));
-            w.Float(t.position.x, ref.x, 1);
-            w.Float(t.position.y, ref.y, 1);
+            w.Float(t.position.x, ref.x, touchStep);
+            w.Float(t.position.y, ref.y, touchStep);
             // The delta is mostly zero or the step from last frame's position: a mode, not numbers.
             if (SameVec(t.deltaPosition, Vector2{})) {
                 w.Var(0);
@@ -257,7 +257,7 @@ void EncodeFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev, float
     }
 }
 
-void DecodeFrame(Reader& r, ReplayFrame& f, const ReplayFrame& prev, float mouseScale) {
+void DecodeFrame(Reader& r, ReplayFrame& f, const ReplayFrame& prev, float mouseScale, float touchStep) {
     f = prev;
     f.events.clear();
     ReplayInput& in = f.input;
@@ -303,8 +303,8 @@ void DecodeFrame(Reader& r, ReplayFrame& f, const ReplayFrame& prev, float mouse
             t.tapCount = static_cast<int>(std::min<uint64_t>(r.Var(), 1 << 20));
             const Touch* p = FindTouch(prev.input.touches, t.fingerId);
             const Vector2 ref = p ? p->position : Vector2{};
-            t.position.x = r.Float(ref.x, 1);
-            t.position.y = r.Float(ref.y, 1);
+            t.position.x = r.Float(ref.x, touchStep);
+            t.position.y = r.Float(ref.y, touchStep);
             const uint64_t mode = r.Var();
             if (mode == 1 && p) {
                 t.deltaPosition = t.position - p->position;
@@ -353,6 +353,31 @@ void DecodeFrame(Reader& r, ReplayFrame& f, const ReplayFrame& prev, float mouse
 
 // The frame before the first: what a fresh input state holds.
 ReplayFrame FirstReference() { return ReplayFrame{}; }
+
+// The largest power of two, at most 1, of which every finger step of the run (a position
+// against the same finger's last) is a whole multiple: 1 for whole pixels; for a drag in
+// fractional pixels the float grid its positions share, so each step is a whole number of grid
+// units (three bytes or so) instead of a raw float. Exact by construction: a step that is no
+// multiple still falls back to the raw float in Writer::Float.
+float DetectTouchStep(const std::vector<ReplayFrame>& frames) {
+    constexpr int kFinest = -30;
+    int exp = 0;
+    ReplayFrame none = FirstReference();
+    const ReplayFrame* prev = &none;
+    for (auto& f : frames) {
+        for (auto& t : f.input.touches) {
+            const Touch* p = FindTouch(prev->input.touches, t.fingerId);
+            const Vector2 ref = p ? p->position : Vector2{};
+            for (const auto& [v, r] : {std::pair{t.position.x, ref.x}, std::pair{t.position.y, ref.y}}) {
+                const double d = static_cast<double>(v) - static_cast<double>(r);  // exact for floats
+                if (!std::isfinite(d)) continue;
+                while (exp > kFinest && std::ldexp(d, -exp) != std::floor(std::ldexp(d, -exp))) --exp;
+            }
+        }
+        prev = &f;
+    }
+    return std::ldexp(1.0f, exp);
+}
 
 bool ParseMagic(std::string_view bytes, size_t& headerStart, std::string& error) {
     const std::string magic = std::string(kReplayMagic) + " ";
@@ -450,9 +475,10 @@ bool ReplayInput::operator==(const ReplayInput& o) const {
 
 std::string EncodeReplay(const Replay& replay) {
     Writer w;
+    const float touchStep = DetectTouchStep(replay.frames);
     ReplayFrame prev = FirstReference();
     for (auto& f : replay.frames) {
-        EncodeFrame(w, f, prev, replay.mouseScale);
+        EncodeFrame(w, f, prev, replay.mouseScale, touchStep);
         prev = f;
         prev.events.clear();
     }
@@ -466,7 +492,8 @@ std::string EncodeReplay(const Replay& replay) {
                       {"rawBytes", w.out.size()},
                       {"dataBytes", packed.size()},
                       {"crc32", crc32(0, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()))},
-                      {"mouseScale", replay.mouseScale}};
+                      {"mouseScale", replay.mouseScale},
+                      {"touchStep", touchStep}};
     return std::string(kReplayMagic) + " " + std::to_string(kReplayVersion) + "\n" +
            header.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n" + packed;
 }
@@ -484,6 +511,13 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     const uint64_t frames = d["frames"].get<uint64_t>(), raw = d["rawBytes"].get<uint64_t>(),
                    packedSize = d["dataBytes"].get<uint64_t>(), crc = d["crc32"].get<uint64_t>();
     const float mouseScale = d.value("mouseScale", 0.0f);
+    // Version 1 files coded finger steps in whole pixels.
+    const bool stepGiven = d.contains("touchStep");
+    const float touchStep = stepGiven && d["touchStep"].is_number() ? d["touchStep"].get<float>() : 1.0f;
+    if ((stepGiven && !d["touchStep"].is_number()) || !(touchStep > 0) || !std::isfinite(touchStep)) {
+        error = "corrupt: the header's data.touchStep is not a positive number";
+        return false;
+    }
     if (frames > kReplayMaxFrames) {
         error = "corrupt: the header claims " + std::to_string(frames) + " frames (at most " +
                 std::to_string(kReplayMaxFrames) + ")";
@@ -524,7 +558,7 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     ReplayFrame prev = FirstReference();
     for (uint64_t i = 0; i < frames; ++i) {
         ReplayFrame f;
-        DecodeFrame(r, f, prev, mouseScale);
+        DecodeFrame(r, f, prev, mouseScale, touchStep);
         if (r.bad) {
             error = "corrupt: frame " + std::to_string(i + 1) + ": " + r.why;
             return false;

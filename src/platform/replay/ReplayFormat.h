@@ -13,7 +13,8 @@
 namespace engine {
 
 inline constexpr const char* kReplayMagic = "ZELTO-REPLAY";
-inline constexpr int kReplayVersion = 1;
+// 2: finger steps in units of the header's data.touchStep (1 read as whole pixels).
+inline constexpr int kReplayVersion = 2;
 // Frame times are stored as whole units of 1/240 s when they are exactly that.
 inline constexpr double kReplayTimeUnit = 1.0 / 240.0;
 // Bounds whatever a file claims (memory stays a few hundred MB at worst): two hours at 240
