@@ -147,11 +147,15 @@ int PlayReplayFile(const std::string& path, bool verify, engine::Runner::Options
     if (!gameRun && (r.header.value("kind", "") != "scenario" || !r.header.contains("scenario")))
         return refuse("not a replay of a run (no run or scenario in the header)");
     if (std::string why = replay::CheckMap(r.header); !why.empty()) return refuse(why);
+    // A playback writes no replays of its own.
+    replay::RunRecording::SetFolder("");
     if (gameRun) return PlayRun(r, verify, opt, verdictOut, refuse);
     Json doc = r.header["scenario"];
     doc.erase("seconds");
     engine::Scenario sc;
     if (!engine::ParseScenario(doc, engine::Runner::Vocabulary(), sc, err)) return refuse("scenario: " + err);
+    // The game's runs inside it draw from seeds of the scenario's seed, as when it was recorded.
+    replay::RunRecording::SetSeedBase(sc.seed);
 
     auto player = std::make_shared<engine::ReplayPlayer>(std::move(r.frames));
     player->Install();

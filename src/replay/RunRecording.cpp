@@ -24,6 +24,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "replay/RunFacts.h"
+#include "session/GameManager.h"
 #include "shared/GameState.h"
 #include "shared/SessionLinks.h"
 
@@ -149,8 +150,11 @@ const std::string& RunRecording::LastFile() { return R().last; }
 
 Json CaptureRunSetup() {
     Json run = Json::object();
-    engine::Scene* active = engine::SceneManager::GetActiveScene();
-    run["scene"] = active ? active->name() : "";
+    // The session's scene (it loads the map's own): a playback loads it as the visit did.
+    engine::Scene* own = nullptr;
+    if (auto* gm = GameState::gameManagerSingle.get()) own = gm->gameObject().scene();
+    if (!own) own = engine::SceneManager::GetActiveScene();
+    run["scene"] = own ? own->name() : "";
     Json state = Json::object();
     if (auto& f = engine::Runner::Hooks().summaryState) state = f();
     for (const char* k : kSkippedState) state.erase(k);
