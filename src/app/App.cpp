@@ -65,6 +65,7 @@
 #include "shared/ConfigApi.h"
 #include "shared/GameState.h"
 #include "app/Version.h"
+#include "replay/RunRecording.h"
 
 namespace zelto::app {
 namespace fs = std::filesystem;
@@ -242,6 +243,8 @@ void RegisterAll() {
     // Every scene's texts in the player's language, without each scene's builder knowing.
     zelto::InstallLanguageSystems();
     zelto::LinkLoadingScreen();
+    zelto::replay::RunRecording::Install();
+    zelto::replay::RunRecording::SetGameVersion(AppVersion());
     static bool done = false;
     if (done) return;
     done = true;

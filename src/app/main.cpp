@@ -12,6 +12,7 @@
 #include "app/DevMenu.h"
 #include "app/Version.h"
 #include "headless/ReplayCommand.h"
+#include "replay/RunRecording.h"
 #include "frontend/DontDestroys.h"
 #include "movement/ControlTypesManager.h"
 #include "platform/core/SceneManager.h"
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         engine::Random::Seed(std::random_device{}());
+        zelto::replay::RunRecording::SetSeedBase(std::random_device{}());
+        zelto::replay::RunRecording::SetFolder(dir);
         zelto::app::OpenPreferences(dir, false);
         zelto::app::InstallServices(dir, false);
         zelto::app::RegisterAll();
@@ -240,6 +243,9 @@ int main(int argc, char** argv) {
             std::cout << "\n";
         };
     }
+    // Runs seeded from the scenario's seed and their number: the same whatever the network did.
+    zelto::replay::RunRecording::SetSeedBase(parsed.seed);
+    zelto::replay::RunRecording::SetFolder(dataDir);
     int rc = recordPath.empty() ? engine::Runner::RunParsed(parsed, opt)
                                 : zelto::RecordScenario(parsed, opt, recordPath, zelto::AppVersion());
     if (narrate && tracePath.empty()) NarrateSummary(captured.str());

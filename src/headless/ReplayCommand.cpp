@@ -8,6 +8,7 @@
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "replay/RunFacts.h"
+#include "replay/RunRecording.h"
 
 namespace zelto {
 using engine::Json;
@@ -35,7 +36,23 @@ Json Verdict(const Json& header, bool verified, const std::string& reason, const
             {"time", outcome.value("time", 0.0)},
             {"score", outcome.value("score", 0)},
             {"claimedTime", claim.is_object() ? claim.value("time", 0.0) : 0.0},
-            {"claimedScore", claim.is_object() ? claim.value("score", 0) : 0}};
+            {"claimedScore", claim.is_object() ? claim.value("score", 0) : 0},
+            {"room", header.is_object() ? header.value("room", "") : ""}};
+}
+
+// A game run's setup as a scenario: its scene loaded with the run's state, prefs and seed; the
+// run's own start (pose, seed, clocks) is applied when the scene starts the run.
+bool RunScenario(const Json& header, engine::Scenario& sc, std::string& err) {
+    const Json run = header.value("run", Json::object());
+    if (!run.is_object() || !run.contains("scene") || !run["scene"].is_string()) {
+        err = "the run record names no scene";
+        return false;
+    }
+    Json doc = {{"scene", run["scene"]},
+                {"state", run.value("state", Json::object())},
+                {"prefs", run.value("prefs", Json::object())},
+                {"seed", run.value("seed", 0u)}};
+    return engine::ParseScenario(doc, engine::Runner::Vocabulary(), sc, err);
 }
 
 // "" when the re-simulated run matches the claim.
@@ -78,6 +95,45 @@ int RecordScenario(const engine::Scenario& sc, engine::Runner::Options opt, cons
     return rc;
 }
 
+namespace {
+template <class Refuse>
+int PlayRun(engine::Replay& r, bool verify, engine::Runner::Options opt, std::ostream& verdictOut, Refuse refuse) {
+    engine::Scenario sc;
+    std::string err;
+    if (!RunScenario(r.header, sc, err)) return refuse("run: " + err);
+    // Frames before the scene starts the run are empty ones; the recorded frames follow it.
+    auto player = std::make_shared<engine::ReplayPlayer>(std::move(r.frames));
+    replay::RunRecording::BeginPlayback(r.header);
+    bool installed = false;
+    int waited = 0;
+    opt.frameDt = [&]() -> std::optional<float> {
+        if (replay::RunRecording::playbackOutcome()) return std::nullopt;
+        if (!replay::RunRecording::playbackStarted()) {
+            if (++waited > 600) return std::nullopt;  // the scene never starts a run
+            return 0.0f;
+        }
+        if (!installed) {
+            player->Install();
+            installed = true;
+        }
+        return player->NextDt();
+    };
+    std::ostringstream sink;
+    if (verify) opt.trace = &sink;
+    const int rc = engine::Runner::RunParsed(sc, opt);
+    const Json outcome = replay::RunRecording::playbackOutcome().value_or(replay::Outcome());
+    const Json tuning = replay::MovementTuning();
+    const bool started = replay::RunRecording::playbackStarted();
+    if (installed) player->Uninstall();
+    replay::RunRecording::EndPlayback();
+    if (!verify) return rc;
+    if (rc == 2 || !started) return refuse("the recorded run cannot be set up here");
+    const std::string why = Judge(r.header, outcome, tuning);
+    verdictOut << Verdict(r.header, why.empty(), why, outcome).dump() << "\n";
+    return why.empty() ? kReplayVerified : kReplayTampered;
+}
+}  // namespace
+
 int PlayReplayFile(const std::string& path, bool verify, engine::Runner::Options opt, std::ostream& verdictOut) {
     engine::Replay r;
     std::string err;
@@ -87,13 +143,19 @@ int PlayReplayFile(const std::string& path, bool verify, engine::Runner::Options
         return kReplayRefused;
     };
     if (!engine::ReadReplayFile(path, r, err)) return refuse(err);
-    if (r.header.value("kind", "") != "scenario" || !r.header.contains("scenario"))
-        return refuse("not a headless run's replay (no scenario in the header)");
+    const bool gameRun = r.header.value("kind", "") == "run";
+    if (!gameRun && (r.header.value("kind", "") != "scenario" || !r.header.contains("scenario")))
+        return refuse("not a replay of a run (no run or scenario in the header)");
     if (std::string why = replay::CheckMap(r.header); !why.empty()) return refuse(why);
+    // A playback writes no replays of its own.
+    replay::RunRecording::SetFolder("");
+    if (gameRun) return PlayRun(r, verify, opt, verdictOut, refuse);
     Json doc = r.header["scenario"];
     doc.erase("seconds");
     engine::Scenario sc;
     if (!engine::ParseScenario(doc, engine::Runner::Vocabulary(), sc, err)) return refuse("scenario: " + err);
+    // The game's runs inside it draw from seeds of the scenario's seed, as when it was recorded.
+    replay::RunRecording::SetSeedBase(sc.seed);
 
     auto player = std::make_shared<engine::ReplayPlayer>(std::move(r.frames));
     player->Install();

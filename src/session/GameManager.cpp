@@ -185,6 +185,7 @@ int GameManager::CurrentSeconds() const { return m_TimeManager ? m_TimeManager->
 
 void GameManager::RandomizePlayerLocation() {
     Log::Info("RandomizePlayerLocation");
+    if (Links().runPlacing) Links().runPlacing();
     engine::GameObject* player = m_player.get();
     if (!player) return;
     engine::Transform& t = player->transform();

@@ -107,6 +107,7 @@ void GameManager::StartGame() {
     coinstart = totalcoin = InventoryHelpers::Coin();  // 22
     if (links.sendMapPlaying) links.sendMapPlaying();  // 23
     CloseOptionsIfOpen();                              // 24
+    if (links.runStarted) links.runStarted();          // 25: recorded from the next frame
 }
 
 void GameManager::ResetRunState() {
@@ -132,6 +133,7 @@ void GameManager::ResetRunState() {
 
 void GameManager::Olay_OyuncuDustu(engine::Object*, const std::any&) {
     const auto& links = Links();
+    if (links.runEnded) links.runEnded();  // the recording ends with the fall (no-op after a finish)
     Log::Info("speedList: " + Joined(speedList));            // 1
     if (InputManager* input = InputManager::i.get()) input->DisableControls();  // 2
     // 3. After a completed level this path ends a finish, not a fall.
@@ -232,6 +234,8 @@ void GameManager::Olay_LevelTamamlandi(engine::Object*, const std::any&) {
     const int score = CurrentScore();
     const int seconds = CurrentSeconds();
     GameManagerHelpers::ScoreRegister(score, seconds);  // 5
+    // The timer stopped and the score is final: the run's file is ready before "newscore" goes.
+    if (links.runEnded) links.runEnded();
     if (ScoreBoardManager* sb = m_ScoreBoardManager.get()) sb->RefreshUI(score);  // 6
     if (links.telemetryPlayerFell) links.telemetryPlayerFell(score, seconds, GameState::LastPlane, "yes");  // 7
     Prefs::QuestDailyLevelComplete(SaturatingAdd(Prefs::QuestDailyLevelComplete(), 1));  // 8

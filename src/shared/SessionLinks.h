@@ -58,6 +58,12 @@ struct SessionLinks {
     // Replays: the file of the run that has just ended, as bytes ("" when it was not recorded).
     // The room client sends it with the run's best time, for the service to play it again.
     std::function<std::string()> runReplay;
+    // The run's recording: the player is about to be placed on a start (reseeds the random
+    // source), a run has started (end of GameManager::StartGame), the run has ended (a fall, the
+    // level end before anything is sent, or leaving the map).
+    std::function<void()> runPlacing;
+    std::function<void()> runStarted;
+    std::function<void()> runEnded;
     // Play seconds per booster case (the booster-case manager's target).
     int boostCaseTimerTarget = 3600;
 };

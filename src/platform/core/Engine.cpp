@@ -30,6 +30,11 @@ public:
     static bool started(Component* c) { return c->started_; }
 };
 
+void Engine::AlignFixedClock() {
+    auto& core = EngineCore::I();
+    core.fixedTime = core.time;
+}
+
 void Engine::Tick(float dtIn) {
     auto& core = EngineCore::I();
     core.inTick = true;

@@ -31,6 +31,9 @@ public:
     static void RemoveSystem(EngineSystem* s);
     static uint64_t tickCount();
     static bool inTick();
+    // The fixed clock catches up with the frame clock now (no partial step carried): a recorded
+    // run starts on a step boundary, so its playback steps at the same points.
+    static void AlignFixedClock();
 };
 
 }  // namespace engine
