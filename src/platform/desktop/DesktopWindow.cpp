@@ -79,6 +79,7 @@ bool DesktopWindow::CanOpen(std::string& why) {
 }
 
 void DesktopWindow::SetOverlay(std::function<void(int, int)> fn) { Overlay() = std::move(fn); }
+const std::function<void(int, int)>& DesktopWindow::overlay() { return Overlay(); }
 DesktopWindow* DesktopWindow::Current() { return g_current; }
 
 DesktopWindow::DesktopWindow() : impl_(std::make_unique<Impl>()) {}
@@ -189,7 +190,8 @@ bool DesktopWindow::Frame(float dt) {
     }
     I.lastDt = dt;
     auto t0 = std::chrono::steady_clock::now();
-    Engine::Tick(dt);
+    if (simulate) Engine::Tick(dt);
+    else Engine::Present();
     bool shot = I.input->TakeScreenshotRequest();
     if (shot && onScreenshot) {
         int w = 0, h = 0;
@@ -233,5 +235,6 @@ const std::vector<float>& DesktopWindow::renderTimes() const { return impl_->ren
 int DesktopWindow::height() const { return impl_->h; }
 GlRenderer& DesktopWindow::renderer() { return impl_->renderer; }
 SdlInputSource& DesktopWindow::input() { return *impl_->input; }
+std::shared_ptr<SdlInputSource> DesktopWindow::inputSource() { return impl_->input; }
 
 }  // namespace engine

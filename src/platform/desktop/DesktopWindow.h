@@ -27,6 +27,7 @@ public:
     static bool CanOpen(std::string& why);
     // Drawn after the 3D scene each frame, with Dear ImGui current (the interface layer sets it).
     static void SetOverlay(std::function<void(int width, int height)> fn);
+    static const std::function<void(int width, int height)>& overlay();
     static DesktopWindow* Current();
 
     DesktopWindow();
@@ -43,6 +44,8 @@ public:
     // keepLastFrame was set (the frame is read before each swap).
     std::vector<uint8_t> Capture(int& width, int& height);
     bool keepLastFrame = false;
+    // False: Frame only draws (Engine::Present), nothing simulates.
+    bool simulate = true;
     // Frame and renderer times of every frame so far (milliseconds), for the frame-time benchmark.
     const std::vector<float>& frameTimes() const;
     const std::vector<float>& renderTimes() const;
@@ -50,6 +53,7 @@ public:
     int height() const;
     GlRenderer& renderer();
     SdlInputSource& input();
+    std::shared_ptr<SdlInputSource> inputSource();
     // Where F12 screenshots go; the file name is chosen per shot.
     std::function<void(const std::vector<uint8_t>& rgba, int w, int h)> onScreenshot;
     // Interface presses when not looking around; true when a widget took it.
