@@ -58,23 +58,6 @@ void DrawPanel(int w, int h, const std::string& title, const std::string& line2,
     dl->AddCircleFilled(ImVec2(x, (b.y0 + b.y1) / 2), 9 * s, IM_COL32(255, 255, 255, 255));
 }
 
-// Key edges straight from the keyboard: the game's own input is not running while watching.
-class Keys {
-public:
-    void Poll() {
-        int n = 0;
-        const Uint8* k = SDL_GetKeyboardState(&n);
-        prev_ = now_;
-        now_.assign(k, k + n);
-    }
-    bool Down(SDL_Scancode c) const {
-        const auto i = static_cast<size_t>(c);
-        return i < now_.size() && now_[i] && (i >= prev_.size() || !prev_[i]);
-    }
-
-private:
-    std::vector<Uint8> now_, prev_;
-};
 }  // namespace
 
 int WatchReplay(engine::DesktopWindow& window, const std::string& path, double quitAfter) {
@@ -118,7 +101,9 @@ int WatchReplay(engine::DesktopWindow& window, const std::string& path, double q
     ro.frameDt = [player] { return player->NextDt(); };
     ro.beforeFrames = [&] { tape.Capture(0); };
     ro.tick = [&](float dt) {
+        window.Drawing(false);
         engine::Engine::Tick(dt);
+        window.Drawing(true);
         runTime += dt;
         if (!tape.Capture(runTime)) return false;
         if (Clock::now() - lastShown > std::chrono::milliseconds(50)) {
@@ -141,10 +126,12 @@ int WatchReplay(engine::DesktopWindow& window, const std::string& path, double q
         claim.value("score", -1) != outcome.value("score", -2))
         engine::Log::Warning("replay: the run played here differs from the recorded one (" + outcome.dump() +
                              " against " + claim.dump() + ")");
-    engine::Log::Info("replay: " + std::to_string(tape.frames()) + " frames kept in " +
-                      std::to_string(tape.bytes() / 1024) + " KB, prepared in " +
-                      std::to_string(std::chrono::duration<double>(Clock::now() - passStart).count()) + " s" +
-                      (tape.full() ? " (memory cap reached: the rest is not shown)" : ""));
+    const std::string kept = "replay: " + std::to_string(tape.frames()) + " frames kept in " +
+                             std::to_string(tape.bytes() / 1024) + " KB, prepared in " +
+                             std::to_string(std::chrono::duration<double>(Clock::now() - passStart).count()) + " s" +
+                             (tape.full() ? " (memory cap reached: the rest is not shown)" : "");
+    engine::Log::Info(kept);
+    std::cerr << "zelto: " << kept << "\n";
 
     // Watching: only kept states are shown, nothing simulates.
     engine::Input::ClearSources();
@@ -172,7 +159,17 @@ int WatchReplay(engine::DesktopWindow& window, const std::string& path, double q
         }
         return true;  // nothing else in the picture takes a click while watching
     };
-    Keys keys;
+    // Presses as events: a tap shorter than a frame still counts.
+    window.onKeyDown = [&](int code, bool repeat) {
+        const auto sc = static_cast<SDL_Scancode>(code);
+        if (sc == SDL_SCANCODE_SPACE && !repeat) clock.TogglePause();
+        if (sc == SDL_SCANCODE_MINUS || sc == SDL_SCANCODE_KP_MINUS) clock.Slower();
+        if (sc == SDL_SCANCODE_EQUALS || sc == SDL_SCANCODE_KP_PLUS) clock.Faster();
+        if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_5) clock.SetSpeed(static_cast<size_t>(sc - SDL_SCANCODE_1));
+        if (sc == SDL_SCANCODE_LEFT) clock.SeekBy(-5);
+        if (sc == SDL_SCANCODE_RIGHT) clock.SeekBy(5);
+        if (sc == SDL_SCANCODE_HOME) clock.Seek(0);
+    };
     const auto start = Clock::now();
     auto last = start;
     tape.Show(0);
@@ -182,19 +179,11 @@ int WatchReplay(engine::DesktopWindow& window, const std::string& path, double q
         last = now;
         if (quitAfter >= 0 && std::chrono::duration<double>(now - start).count() >= quitAfter) break;
         if (!window.Frame(static_cast<float>(dt))) break;
-        keys.Poll();
-        if (keys.Down(SDL_SCANCODE_SPACE)) clock.TogglePause();
-        if (keys.Down(SDL_SCANCODE_MINUS) || keys.Down(SDL_SCANCODE_KP_MINUS)) clock.Slower();
-        if (keys.Down(SDL_SCANCODE_EQUALS) || keys.Down(SDL_SCANCODE_KP_PLUS)) clock.Faster();
-        for (int i = 0; i < 5; ++i)
-            if (keys.Down(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i))) clock.SetSpeed(static_cast<size_t>(i));
-        if (keys.Down(SDL_SCANCODE_LEFT)) clock.SeekBy(-5);
-        if (keys.Down(SDL_SCANCODE_RIGHT)) clock.SeekBy(5);
-        if (keys.Down(SDL_SCANCODE_HOME)) clock.Seek(0);
         clock.Advance(dt);
         tape.Show(tape.FrameAt(clock.time()));
     }
     window.onPointer = prevPointer;
+    window.onKeyDown = nullptr;
     engine::DesktopWindow::SetOverlay(gameOverlay);
     window.simulate = true;
     return 0;

@@ -38,8 +38,10 @@ struct DesktopWindow::Impl : EngineSystem {
     int lastW = 0, lastH = 0;
 
     std::vector<float> frameMs, renderMs;
+    bool drawing = true;
 
     void Render() override {
+        if (!drawing) return;
         auto t0 = std::chrono::steady_clock::now();
         SDL_GL_GetDrawableSize(window, &w, &h);
         renderer.Draw(w, h, lastDt);
@@ -164,6 +166,7 @@ bool DesktopWindow::Frame(float dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         I.input->HandleEvent(&e);
+        if (e.type == SDL_KEYDOWN && onKeyDown) onKeyDown(static_cast<int>(e.key.keysym.scancode), e.key.repeat != 0);
         if (e.type == SDL_MOUSEWHEEL && onWheel && !I.input->pointerLocked()) {
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
@@ -236,5 +239,6 @@ int DesktopWindow::height() const { return impl_->h; }
 GlRenderer& DesktopWindow::renderer() { return impl_->renderer; }
 SdlInputSource& DesktopWindow::input() { return *impl_->input; }
 std::shared_ptr<SdlInputSource> DesktopWindow::inputSource() { return impl_->input; }
+void DesktopWindow::Drawing(bool on) { impl_->drawing = on; }
 
 }  // namespace engine

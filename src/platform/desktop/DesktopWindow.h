@@ -46,6 +46,8 @@ public:
     bool keepLastFrame = false;
     // False: Frame only draws (Engine::Present), nothing simulates.
     bool simulate = true;
+    // False: ticks outside Frame draw nothing (a replay simulated ahead at full speed).
+    void Drawing(bool on);
     // Frame and renderer times of every frame so far (milliseconds), for the frame-time benchmark.
     const std::vector<float>& frameTimes() const;
     const std::vector<float>& renderTimes() const;
@@ -58,6 +60,8 @@ public:
     std::function<void(const std::vector<uint8_t>& rgba, int w, int h)> onScreenshot;
     // Interface presses when not looking around; true when a widget took it.
     std::function<bool(float x, float y, bool down)> onPointer;
+    // Every key press as it arrives (an SDL scancode; repeat: held down), before the frame runs.
+    std::function<void(int scancode, bool repeat)> onKeyDown;
     // Mouse wheel notches over a point (interface scrolling); positive scrolls up.
     std::function<void(float x, float y, float notches)> onWheel;
 
