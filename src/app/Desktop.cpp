@@ -1,4 +1,5 @@
 #include "app/Desktop.h"
+#include "app/ReplayViewer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -80,7 +81,9 @@ int RunDesktop(const DesktopArgs& args) {
     };
 
     int rc = 0;
-    if (args.scenario) {
+    if (!args.replayPath.empty()) {
+        rc = WatchReplay(window, args.replayPath, args.quitAfter);
+    } else if (args.scenario) {
         engine::Runner::Options ro;
         std::ostringstream sink;
         std::ofstream traceFile;

@@ -18,6 +18,7 @@ struct DesktopArgs {
     std::string tracePath;       // the scenario's trace goes here, one flushed line at a time
     std::string startScene;      // used when no scenario names one
     bool frameStats = false;     // print frame and renderer time medians at the end
+    std::string replayPath;      // watch this replay instead of playing
 };
 
 // Whether this build has a window and a display is reachable; `why` explains a no.

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     std::string recordPath, replayPath;
     bool verify = false;
     cli.add_option("--record", recordPath, "headless: write the run's replay to FILE");
-    cli.add_option("--replay", replayPath, "headless: play the replay FILE (its trace and summary)");
+    cli.add_option("--replay", replayPath, "watch the replay FILE in the window (headless: its trace and summary)");
     cli.add_flag("--verify", verify, "with --replay: re-simulate and print the verdict as JSON (exit 0, 2 or 3)");
     bool frameStats = false;
     cli.add_flag("--frame-stats", frameStats, "print frame and renderer time medians when the window closes");
@@ -149,13 +149,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         engine::Random::Seed(std::random_device{}());
+        // Watching a replay sets its run up as recorded: saves in memory, no service, nothing
+        // recorded, so the player's own progress is never touched.
+        const bool watching = !replayPath.empty();
+        if (watching) engine::Settings::Set("online", false, "replay", err);
         zelto::replay::RunRecording::SetSeedBase(std::random_device{}());
-        zelto::replay::RunRecording::SetFolder(dir);
-        zelto::app::OpenPreferences(dir, false);
-        zelto::app::InstallServices(dir, false);
+        if (!watching) zelto::replay::RunRecording::SetFolder(dir);
+        zelto::app::OpenPreferences(watching ? "" : dir, watching);
+        zelto::app::InstallServices(watching ? "" : dir, watching);
         zelto::app::RegisterAll();
         // Keyboard and mouse play shows no on-screen controls; --touch brings them back.
-        zelto::ControlTypesManager::HideOnScreen = !touch;
+        zelto::ControlTypesManager::HideOnScreen = !touch && !watching;
         zelto::app::DesktopArgs da;
         da.dataDir = dir;
         da.touch = touch;
@@ -164,6 +168,7 @@ int main(int argc, char** argv) {
         da.quitAfter = quitAfter;
         da.startScene = startScene;
         da.frameStats = frameStats;
+        da.replayPath = replayPath;
         if (!mapSpec.empty()) {
             if (!zelto::app::ApplyMapSelection(mapSpec, err)) {
                 std::cerr << "zelto: --map " << err << "\n";

@@ -83,6 +83,13 @@ void Engine::Tick(float dtIn) {
     core.inTick = false;
 }
 
+void Engine::Present() {
+    auto& core = EngineCore::I();
+    core.inTick = true;
+    for (auto* s : core.systems) s->Render();
+    core.inTick = false;
+}
+
 void Engine::Reset() {
     auto& core = EngineCore::I();
     Routines::Clear();

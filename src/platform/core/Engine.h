@@ -25,6 +25,9 @@ public:
 class Engine {
 public:
     static void Tick(float dt);
+    // Systems' Render only: shows the scenes as they are, with no input polled and no component,
+    // routine or clock moving (a replay viewer puts kept states up and draws them).
+    static void Present();
     // Tears down every scene, routine, queue and clock: a clean engine for the next test.
     static void Reset();
     static void AddSystem(EngineSystem* s);

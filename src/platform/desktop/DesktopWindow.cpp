@@ -38,8 +38,10 @@ struct DesktopWindow::Impl : EngineSystem {
     int lastW = 0, lastH = 0;
 
     std::vector<float> frameMs, renderMs;
+    bool drawing = true;
 
     void Render() override {
+        if (!drawing) return;
         auto t0 = std::chrono::steady_clock::now();
         SDL_GL_GetDrawableSize(window, &w, &h);
         renderer.Draw(w, h, lastDt);
@@ -79,6 +81,7 @@ bool DesktopWindow::CanOpen(std::string& why) {
 }
 
 void DesktopWindow::SetOverlay(std::function<void(int, int)> fn) { Overlay() = std::move(fn); }
+const std::function<void(int, int)>& DesktopWindow::overlay() { return Overlay(); }
 DesktopWindow* DesktopWindow::Current() { return g_current; }
 
 DesktopWindow::DesktopWindow() : impl_(std::make_unique<Impl>()) {}
@@ -163,6 +166,7 @@ bool DesktopWindow::Frame(float dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         I.input->HandleEvent(&e);
+        if (e.type == SDL_KEYDOWN && onKeyDown) onKeyDown(static_cast<int>(e.key.keysym.scancode), e.key.repeat != 0);
         if (e.type == SDL_MOUSEWHEEL && onWheel && !I.input->pointerLocked()) {
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
@@ -189,7 +193,8 @@ bool DesktopWindow::Frame(float dt) {
     }
     I.lastDt = dt;
     auto t0 = std::chrono::steady_clock::now();
-    Engine::Tick(dt);
+    if (simulate) Engine::Tick(dt);
+    else Engine::Present();
     bool shot = I.input->TakeScreenshotRequest();
     if (shot && onScreenshot) {
         int w = 0, h = 0;
@@ -233,5 +238,7 @@ const std::vector<float>& DesktopWindow::renderTimes() const { return impl_->ren
 int DesktopWindow::height() const { return impl_->h; }
 GlRenderer& DesktopWindow::renderer() { return impl_->renderer; }
 SdlInputSource& DesktopWindow::input() { return *impl_->input; }
+std::shared_ptr<SdlInputSource> DesktopWindow::inputSource() { return impl_->input; }
+void DesktopWindow::Drawing(bool on) { impl_->drawing = on; }
 
 }  // namespace engine

@@ -27,6 +27,7 @@ public:
     static bool CanOpen(std::string& why);
     // Drawn after the 3D scene each frame, with Dear ImGui current (the interface layer sets it).
     static void SetOverlay(std::function<void(int width, int height)> fn);
+    static const std::function<void(int width, int height)>& overlay();
     static DesktopWindow* Current();
 
     DesktopWindow();
@@ -43,6 +44,10 @@ public:
     // keepLastFrame was set (the frame is read before each swap).
     std::vector<uint8_t> Capture(int& width, int& height);
     bool keepLastFrame = false;
+    // False: Frame only draws (Engine::Present), nothing simulates.
+    bool simulate = true;
+    // False: ticks outside Frame draw nothing (a replay simulated ahead at full speed).
+    void Drawing(bool on);
     // Frame and renderer times of every frame so far (milliseconds), for the frame-time benchmark.
     const std::vector<float>& frameTimes() const;
     const std::vector<float>& renderTimes() const;
@@ -50,10 +55,13 @@ public:
     int height() const;
     GlRenderer& renderer();
     SdlInputSource& input();
+    std::shared_ptr<SdlInputSource> inputSource();
     // Where F12 screenshots go; the file name is chosen per shot.
     std::function<void(const std::vector<uint8_t>& rgba, int w, int h)> onScreenshot;
     // Interface presses when not looking around; true when a widget took it.
     std::function<bool(float x, float y, bool down)> onPointer;
+    // Every key press as it arrives (an SDL scancode; repeat: held down), before the frame runs.
+    std::function<void(int scancode, bool repeat)> onKeyDown;
     // Mouse wheel notches over a point (interface scrolling); positive scrolls up.
     std::function<void(float x, float y, float notches)> onWheel;
 
