@@ -272,6 +272,8 @@ void RunRecording::Install() {
     links.runStarted = OnStarted;
     links.runEnded = OnEnded;
     links.runReplay = [] { return R().last; };
+    // A scenario's runs take their seeds from its seed and their number within that scenario.
+    engine::Runner::Hooks().seeded = [](uint32_t seed) { SetSeedBase(seed); };
     engine::Engine::AddSystem(&R());
 }
 

@@ -201,6 +201,7 @@ int Runner::RunParsed(const Scenario& scIn, const Options& opt) {
     }
 
     Random::Seed(sc.seed);
+    if (Hooks().seeded) Hooks().seeded(sc.seed);
     Input::Install();
     if (opt.keepInputSources) engine::Input::RemoveSource(reg.input);
     else engine::Input::ClearSources();

@@ -25,6 +25,10 @@ struct RunnerHooks {
     std::function<bool(const Json& settings, std::string& error)> applySettings;
     // Runs the start-up chain when the scenario names no scene.
     std::function<void()> startup;
+    // Told the scenario's seed as each run begins (after the random source is seeded with it), so
+    // whatever derives its own seeds from it starts over: two runs of one scenario in one process
+    // are the same.
+    std::function<void(uint32_t seed)> seeded;
     // Clicks an active button by object name/path or by handler name.
     std::function<bool(const std::string& target, std::string& why)> click;
     std::function<bool(const std::string& target, bool down, std::string& why)> press;
