@@ -17,6 +17,7 @@
 #include "frontend/MainMenuParts.h"
 #include "movement/MouseFeel.h"
 #include "movement/RigidbodyFirstPersonController.h"
+#include "replay/RunRecording.h"
 #include "shared/GameState.h"
 
 #ifdef ZELTO_HAS_DESKTOP
@@ -74,6 +75,7 @@ int RunDesktop(const DesktopArgs& args) {
         window,
         [] { return GameState::gameStarted && !GameState::Paused && GameState::playerRigidBody.get() != nullptr; },
         [] { return MouseLookPixelsPerCount(); });
+    zelto::replay::RunRecording::SetLookScale([] { return MouseLookPixelsPerCount(); });
     window.onScreenshot = [&](const std::vector<uint8_t>& rgba, int w, int h) {
         std::string path = ShotName(args.dataDir);
         if (engine::WritePng(path, rgba, w, h, err)) engine::Log::Info("screenshot saved to " + path);

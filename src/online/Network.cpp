@@ -1,3 +1,4 @@
+#include "replay/RunRecording.h"
 #include "online/Network.h"
 
 #include <algorithm>
@@ -388,6 +389,8 @@ void Network::OnServerTime(const OrderedJson& d) {
         GameState::ServerTime = it->get<double>();
         GameState::ServerTimeChecked = engine::Time::time();
         if (dbg_OnServerTime) Log::Info("onservertime: " + std::to_string(GameState::ServerTime));
+        // The synced animations move on it mid-run: the run's replay plays it at this frame.
+        replay::RunRecording::NoteRoomEvent({{"servertime", GameState::ServerTime}});
     }
     SyncAnims();
 }
@@ -424,6 +427,8 @@ void Network::OnLevelComplete(const OrderedJson& d) {
         const std::string own = Prefs::ServerNick();
         Log::Warning("DieOnLevelComplete: nick: " + king + " Prefs.ServerNick: " + own);
         if (king.rfind(own, 0) != 0) {
+            // Noted before the fall ends (and writes) the run.
+            if (GameState::GameManager.get()) replay::RunRecording::NoteRoomEvent({{"fall", true}});
             if (auto* gm = GameState::GameManager.get()) gm->Olay_OyuncuDustu(nullptr, {});
         }
     }
@@ -441,6 +446,7 @@ void Network::OnTrap(const OrderedJson& d) {
     }
     Log::Warning("Network OnTrap: " + std::to_string(idx) + " " + who);
     if (!tm->OnNetworkTrap(idx)) Log::Warning("Network OnTrap: trap " + std::to_string(idx) + " is gone");
+    else replay::RunRecording::NoteRoomEvent({{"trap", idx}});
 }
 
 void Network::OnInfo(const OrderedJson& d) {

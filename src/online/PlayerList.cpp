@@ -1,5 +1,7 @@
 #include "online/PlayerList.h"
 
+#include <random>
+
 #include "economy/AvatarImages.h"
 #include "economy/AvatarSelectCanvas.h"
 #include "online/Network.h"
@@ -17,6 +19,12 @@ using engine::GameObject;
 using engine::Input;
 
 namespace {
+// Row colours and stand-in nicks draw from a source of their own: a score list arriving mid-run
+// must not move the run's draws (score rolls) off the seeded source.
+int CosmeticDraw(int n) {
+    static std::minstd_rand gen{std::random_device{}()};
+    return n > 0 ? static_cast<int>(gen() % static_cast<unsigned>(n)) : 0;
+}
 void Put(const engine::Handle<engine::Text>& t, const std::string& s) {
     if (t) t->text(s);
 }
@@ -122,14 +130,14 @@ void PlayerListCanvas::ReloadContent() {
 
         if (!bgColors.empty()) {
             engine::Color c =
-                bgColors[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(bgColors.size())))];
+                bgColors[static_cast<size_t>(CosmeticDraw(static_cast<int>(bgColors.size())))];
             if (item->background) item->background->color(c);
             c.a = 120.0f / 255.0f;
             if (item->lineImg) item->lineImg->color(c);
         }
         if (auto v = InvValueText(row.inv_value)) Put(item->txtInvValue, *v);
         Put(item->txtNick,
-            row.nick.empty() ? "Player" + std::to_string(engine::Random::Range(12000, 99999)) : row.nick);
+            row.nick.empty() ? "Player" + std::to_string(12000 + CosmeticDraw(99999 - 12000)) : row.nick);
         Put(item->txtOrder, std::to_string(n++));
         if (item->imgRank) item->imgRank->sprite(RankPictureOf(row.rank_id));
         Put(item->txtRank, row.rank_str);

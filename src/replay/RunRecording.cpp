@@ -24,8 +24,10 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "replay/RunFacts.h"
+#include "level/objects/TrapManager.h"
 #include "session/GameManager.h"
 #include "shared/GameState.h"
+#include "shared/IGameManager.h"
 #include "shared/SessionLinks.h"
 
 namespace zelto::replay {
@@ -48,13 +50,23 @@ struct Rec : engine::EngineSystem {
     std::string folder, version = "dev", last;
     engine::ReplayRecorder recorder;
     Json header;  // of the run being recorded
+    std::function<engine::Vector2()> lookScaleOf;
+    engine::Vector2 lookScale;  // of the run being recorded
+    Json roomEvents = Json::array();  // [frame, event] of the run being recorded
     // Playback.
     bool playback = false, started = false;
     Json playHeader;
     std::optional<Json> outcome;
+    int64_t playFrame = -1;  // the recorded frame being played
+    size_t nextRoomEvent = 0;
 
     uint32_t NextSeed() { return RunRecording::DeriveSeed(seedBase, seedCount++); }
     void OnSceneUnloading(engine::Scene&) override;
+    void BeginFrame() override {
+        if (playback && started) ++playFrame;
+    }
+    // Where the room client's socket events arrive in a frame.
+    void PreUpdate() override;
 };
 Rec& R() {
     static Rec r;
@@ -72,12 +84,23 @@ engine::Quaternion ToQuat(const Json& j) {
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
 }
 
+// The room's avatars are not part of the run: a playback has none.
+bool UnderRemotePlayer(engine::GameObject& go) {
+    const auto& nickOf = SessionHooks().remotePlayerNick;
+    if (!nickOf) return false;
+    std::string nick;
+    for (engine::Transform* t = &go.transform(); t; t = t->parent())
+        if (nickOf(t->gameObject(), nick)) return true;
+    return false;
+}
+
 // Every animator's state and phase, re-applied as read, so the live run and its playback start
 // from the very same clocks.
 Json PinAnimators(const Json* from) {
     Json out = Json::array();
     size_t i = 0;
     for (auto* a : engine::GameObject::FindObjectsOfType<engine::Animator>()) {
+        if (UnderRemotePlayer(a->gameObject())) continue;
         std::string name;
         float t = 0;
         if (from) {
@@ -102,6 +125,12 @@ void Finish() {
     engine::Replay rp;
     rp.frames = r.recorder.Stop();
     rp.header = std::move(r.header);
+    if (!r.roomEvents.empty()) rp.header["run"]["room"] = std::move(r.roomEvents);
+    r.roomEvents = Json::array();
+    if (r.lookScale.x > 0 && r.lookScale.y > 0) {
+        rp.lookScale = r.lookScale;
+        rp.mouseScale = 1;  // a free pointer moves in whole window pixels
+    }
     rp.header["claim"] = Outcome();
     rp.header["tuning"] = {{"movement", MovementTuning()}};
     r.header = Json();
@@ -131,6 +160,36 @@ void Finish() {
 
 void Rec::OnSceneUnloading(engine::Scene&) { Finish(); }
 
+void ApplyRoomEvent(const Json& e) {
+    if (e.contains("trap") && e["trap"].is_number_integer()) {
+        TrapManager* tm = TrapManager::i.get();
+        const int idx = e["trap"].get<int>();
+        if (!tm || !tm->OnNetworkTrap(idx)) engine::Log::Warning("replay: trap " + std::to_string(idx) + " is gone");
+    } else if (e.contains("servertime") && e["servertime"].is_number()) {
+        GameState::ServerTime = e["servertime"].get<double>();
+        GameState::ServerTimeChecked = engine::Time::time();
+        if (auto& f = SessionHooks().syncAnims) f();
+    } else if (e.value("fall", false)) {
+        if (auto* gm = GameState::GameManager.get()) gm->Olay_OyuncuDustu(nullptr, {});
+    }
+}
+
+void Rec::PreUpdate() {
+    if (!playback || !started || playFrame < 0) return;
+    const Json& list = playHeader.value("run", Json::object()).value("room", Json::array());
+    while (nextRoomEvent < list.size()) {
+        const Json& item = list[nextRoomEvent];
+        if (!item.is_array() || item.size() != 2 || !item[0].is_number_integer()) {
+            ++nextRoomEvent;
+            continue;
+        }
+        const int64_t at = item[0].get<int64_t>();
+        if (at > playFrame) break;
+        ++nextRoomEvent;
+        ApplyRoomEvent(item[1]);
+    }
+}
+
 uint32_t RunRecording::DeriveSeed(uint32_t base, uint64_t n) {
     // splitmix64: runs of one base differ even for neighbouring counts.
     uint64_t z = (static_cast<uint64_t>(base) << 32 | 0x9e3779b9u) + (n + 1) * 0x9e3779b97f4a7c15ull;
@@ -145,6 +204,17 @@ void RunRecording::SetSeedBase(uint32_t base) {
 }
 void RunRecording::SetFolder(const std::string& dir) { R().folder = dir; }
 const std::string& RunRecording::Folder() { return R().folder; }
+void RunRecording::NoteRoomEvent(const Json& event) {
+    Rec& r = R();
+    if (r.playback || !r.recorder.recording()) return;
+    // Socket events arrive inside a frame (after its input was recorded): that frame plays them.
+    const size_t n = r.recorder.frameCount();
+    const int64_t frame = n == 0 ? 0 : static_cast<int64_t>(n - 1) + (engine::Engine::inTick() ? 0 : 1);
+    r.roomEvents.push_back(Json::array({frame, event}));
+}
+bool RunRecording::recording() { return R().recorder.recording(); }
+
+void RunRecording::SetLookScale(std::function<engine::Vector2()> f) { R().lookScaleOf = std::move(f); }
 void RunRecording::SetGameVersion(const std::string& v) { R().version = v; }
 const std::string& RunRecording::LastFile() { return R().last; }
 
@@ -231,6 +301,8 @@ void OnStarted() {
     if (r.playback) {
         if (r.started) return;
         r.started = true;
+        r.playFrame = -1;
+        r.nextRoomEvent = 0;
         const Json run = r.playHeader.value("run", Json::object());
         ApplyRunSetup(run);
         ApplyMovementTuning(r.playHeader.value("tuning", Json::object()).value("movement", Json()));
@@ -253,6 +325,8 @@ void OnStarted() {
                 {"room", GameState::ServerMapIsim()},
                 {"map", {{"scenes", scenes}, {"hash", MapHash(scenes)}}},
                 {"run", run}};
+    r.lookScale = r.lookScaleOf ? r.lookScaleOf() : engine::Vector2{};
+    r.roomEvents = Json::array();
     r.recorder.Start();
 }
 
@@ -301,6 +375,11 @@ void RunRecording::ResetForTests() {
     r.folder.clear();
     r.last.clear();
     r.header = Json();
+    r.roomEvents = Json::array();
+    r.playFrame = -1;
+    r.nextRoomEvent = 0;
+    r.lookScaleOf = nullptr;
+    r.lookScale = {};
     r.playback = r.started = false;
     r.outcome.reset();
 }

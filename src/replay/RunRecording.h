@@ -5,11 +5,13 @@
 // the same hooks set the recorded run up at its start and note its outcome at its end.
 // Rules: docs/replay.md.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Json.h"
+#include "platform/core/Math.h"
 
 namespace zelto::replay {
 
@@ -25,10 +27,19 @@ public:
     // Where finished files go ("" : none, the files only live in memory).
     static void SetFolder(const std::string& dir);
     static const std::string& Folder();
+    // The desktop's mouse look: finger pixels per mouse count, read at each run start so the run's
+    // file stores the counts as small integers (none: headless, the deltas stay as they are).
+    static void SetLookScale(std::function<engine::Vector2()> pixelsPerCount);
     // The game version written into headers.
     static void SetGameVersion(const std::string& v);
     // The file of the run that has just ended ("" when none).
     static const std::string& LastFile();
+
+    // What the room changed in the level during the run being recorded, noted by the room
+    // client as it applies it ({"trap": index}, {"servertime": seconds}, {"fall": true}); the
+    // playback applies each at the same frame, with no connection. Outside a run: ignored.
+    static void NoteRoomEvent(const engine::Json& event);
+    static bool recording();
 
     // Playback: nothing is recorded or written; the first run start applies `header`'s run record,
     // the run's end notes the outcome.

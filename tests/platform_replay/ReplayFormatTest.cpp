@@ -167,3 +167,49 @@ TEST(ReplayFormat, FingerStepsOnTheirFloatGridAreCodedAsWholeUnits) {
     ASSERT_TRUE(DecodeReplayHeader(EncodeReplay(fine), header, err)) << err;
     EXPECT_LE(header["data"]["rawBytes"].get<size_t>(), fine.frames.size() * 11);
 }
+
+// The desktop's mouse look is a resting finger whose delta is counts times the pixels per count
+// (x and y differ): with the look scale given, each delta is a count of a byte or two, rebuilt
+// bit for bit; a delta off the grid (the scale changed mid-run) still comes back exactly.
+TEST(ReplayFormat, LookFingerDeltasAreStoredAsCountsOfTheLookScale) {
+    const Vector2 scale{3.1415f, 5.5849f};
+    Replay r;
+    Touch look{9, {960.0f, 360.0f}, {}, TouchPhase::Stationary, 1};
+    const int counts[][2] = {{1, 0}, {-3, 2}, {17, -1}, {-40, 0}, {250, 9}};
+    for (auto [cx, cy] : counts) {
+        ReplayFrame f = Frame(4 * static_cast<float>(kReplayTimeUnit));
+        look.deltaPosition = {static_cast<float>(cx) * scale.x, static_cast<float>(cy) * scale.y};
+        look.phase = TouchPhase::Moved;
+        f.input.touches = {look};
+        r.frames.push_back(f);
+    }
+    ReplayFrame off = r.frames.back();
+    off.input.touches[0].deltaPosition = {2.0f, 7.25f};
+    r.frames.push_back(off);
+    Replay unscaled = r;
+    r.lookScale = scale;
+
+    const std::string bytes = EncodeReplay(r);
+    Replay out;
+    std::string err;
+    ASSERT_TRUE(DecodeReplay(bytes, out, err)) << err;
+    ASSERT_EQ(out.frames.size(), r.frames.size());
+    for (size_t i = 0; i < r.frames.size(); ++i)
+        EXPECT_TRUE(out.frames[i].input == r.frames[i].input) << "frame " << i;
+    EXPECT_TRUE(SameBits(out.lookScale.x, scale.x) && SameBits(out.lookScale.y, scale.y));
+
+    Json scaledHeader, plainHeader;
+    ASSERT_TRUE(DecodeReplayHeader(bytes, scaledHeader, err)) << err;
+    ASSERT_TRUE(DecodeReplayHeader(EncodeReplay(unscaled), plainHeader, err)) << err;
+    EXPECT_FALSE(plainHeader["data"].contains("lookScale"));
+    // Each of the five scaled frames saves at least one raw float (4 bytes and its flag).
+    EXPECT_LE(scaledHeader["data"]["rawBytes"].get<size_t>() + 5 * 4, plainHeader["data"]["rawBytes"].get<size_t>());
+
+    // A scale that is no pair of positive numbers is refused, not read as pixels.
+    std::string bad = bytes;
+    const std::string key = "\"lookScale\":[";
+    ASSERT_NE(bad.find(key), std::string::npos);
+    bad.replace(bad.find(key), key.size(), key + "-");
+    EXPECT_FALSE(DecodeReplay(bad, out, err));
+    EXPECT_NE(err.find("lookScale"), std::string::npos) << err;
+}

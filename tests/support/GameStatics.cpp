@@ -36,6 +36,9 @@
 #include "online/SocketStatsManager.h"
 #include "online/RoomCodes.h"
 #endif
+#ifdef ZELTO_TEST_RESET_REPLAY
+#include "replay/RunRecording.h"
+#endif
 #ifdef ZELTO_TEST_RESET_ADS
 #include "ads/AdsRegistration.h"
 #endif
@@ -74,6 +77,9 @@ void ResetGameStatics() {
 #endif
 #ifdef ZELTO_TEST_RESET_MODES
     ResetModesForTests();
+#endif
+#ifdef ZELTO_TEST_RESET_REPLAY
+    replay::RunRecording::ResetForTests();
 #endif
 #ifdef ZELTO_TEST_RESET_ONLINE
     ResetOnlineForTests();

@@ -7,10 +7,13 @@
 #include <imgui_impl_sdl.h>
 
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/desktop/FrameClock.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/SdlInputSource.h"
 #include "platform/input/Input.h"
@@ -210,14 +213,21 @@ bool DesktopWindow::Frame(float dt) {
 void DesktopWindow::Run(double quitAfter, std::function<void(double)> beforeFrame) {
     using clock = std::chrono::steady_clock;
     auto start = clock::now(), last = start;
+    FrameClock frames(Time::maximumDeltaTime());
     while (true) {
         auto now = clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
+        const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         double t = std::chrono::duration<double>(now - start).count();
         if (quitAfter >= 0 && t >= quitAfter) break;
+        int64_t units = frames.Take(elapsed);
+        if (units == 0) {
+            // Sooner than one unit after the last frame: wait for the rest of it.
+            std::this_thread::sleep_for(std::chrono::duration<double>(FrameClock::kUnit - frames.carry()));
+            continue;
+        }
         if (beforeFrame) beforeFrame(t);
-        if (!Frame(dt)) break;
+        if (!Frame(FrameClock::Seconds(units))) break;
     }
 }
 

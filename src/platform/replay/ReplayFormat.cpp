@@ -170,7 +170,8 @@ bool SameAxes(const std::vector<std::pair<std::string, float>>& a, const std::ve
 
 bool SameVec(Vector2 a, Vector2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
 
-void EncodeFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev, float mouseScale, float touchStep) {
+void EncodeFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev, float mouseScale, float touchStep,
+                 Vector2 lookScale) {
     const ReplayInput &in = f.input, &pin = prev.input;
     uint32_t flags = 0;
     if (!SameBits(f.dt, prev.dt)) flags |= kDt;
@@ -228,8 +229,8 @@ void EncodeFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev, float
                 w.Var(1);
             } else {
                 w.Var(2);
-                w.Float(t.deltaPosition.x, 0, 1);
-                w.Float(t.deltaPosition.y, 0, 1);
+                w.Float(t.deltaPosition.x, 0, lookScale.x);
+                w.Float(t.deltaPosition.y, 0, lookScale.y);
             }
         }
     }
@@ -257,7 +258,8 @@ void EncodeFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev, float
     }
 }
 
-void DecodeFrame(Reader& r, ReplayFrame& f, const ReplayFrame& prev, float mouseScale, float touchStep) {
+void DecodeFrame(Reader& r, ReplayFrame& f, const ReplayFrame& prev, float mouseScale, float touchStep,
+                 Vector2 lookScale) {
     f = prev;
     f.events.clear();
     ReplayInput& in = f.input;
@@ -309,8 +311,8 @@ void DecodeFrame(Reader& r, ReplayFrame& f, const ReplayFrame& prev, float mouse
             if (mode == 1 && p) {
                 t.deltaPosition = t.position - p->position;
             } else if (mode == 2) {
-                t.deltaPosition.x = r.Float(0, 1);
-                t.deltaPosition.y = r.Float(0, 1);
+                t.deltaPosition.x = r.Float(0, lookScale.x);
+                t.deltaPosition.y = r.Float(0, lookScale.y);
             } else if (mode != 0) {
                 return r.Fail("unknown touch delta");
             }
@@ -476,9 +478,14 @@ bool ReplayInput::operator==(const ReplayInput& o) const {
 std::string EncodeReplay(const Replay& replay) {
     Writer w;
     const float touchStep = DetectTouchStep(replay.frames);
+    // Finger deltas that are no step from the last position (the desktop's mouse look) come in
+    // units of the look scale; none given: whole pixels, as before.
+    const bool lookGiven = replay.lookScale.x > 0 && replay.lookScale.y > 0 && std::isfinite(replay.lookScale.x) &&
+                           std::isfinite(replay.lookScale.y);
+    const Vector2 lookScale = lookGiven ? replay.lookScale : Vector2{1, 1};
     ReplayFrame prev = FirstReference();
     for (auto& f : replay.frames) {
-        EncodeFrame(w, f, prev, replay.mouseScale, touchStep);
+        EncodeFrame(w, f, prev, replay.mouseScale, touchStep, lookScale);
         prev = f;
         prev.events.clear();
     }
@@ -494,6 +501,7 @@ std::string EncodeReplay(const Replay& replay) {
                       {"crc32", crc32(0, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()))},
                       {"mouseScale", replay.mouseScale},
                       {"touchStep", touchStep}};
+    if (lookGiven) header["data"]["lookScale"] = {lookScale.x, lookScale.y};
     return std::string(kReplayMagic) + " " + std::to_string(kReplayVersion) + "\n" +
            header.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n" + packed;
 }
@@ -517,6 +525,16 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     if ((stepGiven && !d["touchStep"].is_number()) || !(touchStep > 0) || !std::isfinite(touchStep)) {
         error = "corrupt: the header's data.touchStep is not a positive number";
         return false;
+    }
+    Vector2 lookScale{1, 1};
+    if (d.contains("lookScale")) {
+        const Json& l = d["lookScale"];
+        if (!l.is_array() || l.size() != 2 || !l[0].is_number() || !l[1].is_number() || !(l[0].get<float>() > 0) ||
+            !(l[1].get<float>() > 0) || !std::isfinite(l[0].get<float>()) || !std::isfinite(l[1].get<float>())) {
+            error = "corrupt: the header's data.lookScale is not two positive numbers";
+            return false;
+        }
+        lookScale = {l[0].get<float>(), l[1].get<float>()};
     }
     if (frames > kReplayMaxFrames) {
         error = "corrupt: the header claims " + std::to_string(frames) + " frames (at most " +
@@ -558,7 +576,7 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     ReplayFrame prev = FirstReference();
     for (uint64_t i = 0; i < frames; ++i) {
         ReplayFrame f;
-        DecodeFrame(r, f, prev, mouseScale, touchStep);
+        DecodeFrame(r, f, prev, mouseScale, touchStep, lookScale);
         if (r.bad) {
             error = "corrupt: frame " + std::to_string(i + 1) + ": " + r.why;
             return false;
@@ -573,6 +591,7 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     }
     out.header = std::move(header);
     out.mouseScale = mouseScale;
+    out.lookScale = d.contains("lookScale") ? lookScale : Vector2{};
     return true;
 }
 

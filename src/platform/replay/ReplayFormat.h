@@ -14,7 +14,8 @@ namespace engine {
 
 inline constexpr const char* kReplayMagic = "ZELTO-REPLAY";
 // 2: finger steps in units of the header's data.touchStep (1 read as whole pixels).
-inline constexpr int kReplayVersion = 2;
+// 3: finger deltas given as numbers in units of data.lookScale (absent: whole pixels).
+inline constexpr int kReplayVersion = 3;
 // Frame times are stored as whole units of 1/240 s when they are exactly that.
 inline constexpr double kReplayTimeUnit = 1.0 / 240.0;
 // Bounds whatever a file claims (memory stays a few hundred MB at worst): two hours at 240
@@ -60,6 +61,9 @@ struct Replay {
     std::vector<ReplayFrame> frames;
     // Desktop look deltas are integer counts times this; 0: none known (stored as floats).
     float mouseScale = 0;
+    // The look finger's deltas (the desktop's mouse counts) are integer counts times this (x, y
+    // finger pixels per count); zero: none known (whole pixels, else raw floats).
+    Vector2 lookScale;
 };
 
 // The whole file. The header gets "frames", "dataBytes", "rawBytes", "crc32" and "mouseScale" set.
