@@ -228,7 +228,7 @@ TEST_F(RoomPlayers, ATrapSetOffByOnePlaysOnceForBothOnlyFromTheRoomsEcho) {
                          {"fields", {"player.pos", "online.inRoom", "online.remote.count", "online.traps"}}};
     Json sa = Scenario(svc, "Alpha", "TrapTest", 28, a), sb = Scenario(svc, "Bravo", "TrapTest", 28, Json::array());
     sa["trace"] = sb["trace"] = fields;
-    sa["seed"] = 1;
+    sa["seed"] = 4988;  // draws A's start at (-0.25, 16, 3.5) for the walk below
     auto pa = Start("a", sa);
     auto pb = Start("b", sb);
     Played ra = Finish("a", *pa, 120);
