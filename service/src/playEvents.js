@@ -136,7 +136,7 @@ function attachPlayEvents({ on, io, socket, rooms, store, log, limits, verifier,
     verifier
       .verify(upload.bytes)
       .then((result) => {
-        const wrong = judge(result, { time, score: entry.score }, scene);
+        const wrong = judge(result, { time, score: entry.score }, scene, room);
         if (wrong) return refuseRecord(wrong.reason, wrong.detail);
         const outcome = store.recordTime({ ...entry, verified: true, replay: upload.bytes }, { mayCreate: newTimes < limits.store.newTimesPerConnection });
         if (outcome === 'created') newTimes++;

@@ -148,9 +148,9 @@ class ReplayVerifier {
   }
 }
 
-// What a verdict means for a claimed run in a room whose map is `scene`:
+// What a verdict means for a claimed run sent from `room`, whose map is `scene`:
 // null when the record may be stored, else { reason, detail }.
-function judge(result, claim, scene) {
+function judge(result, claim, scene, room) {
   if (result.reason) return result;
   const v = result.verdict;
   const why = typeof v.reason === 'string' && v.reason ? v.reason : '';
@@ -158,6 +158,10 @@ function judge(result, claim, scene) {
   if (v.verified !== true || result.code !== 0) return { reason: 'replay-mismatch', detail: why || 'the re-simulation disagrees with the replay' };
   if (v.finished !== true) return { reason: 'not-finished', detail: 'the re-simulated run does not reach the level end' };
   if (!scene || v.scene !== scene) return { reason: 'wrong-map', detail: `the replay plays ${preview(v.scene)}, the room's map is ${preview(scene)}` };
+  // Rooms of one scene (a Casual map's difficulties) keep separate lists: a run counts only in
+  // the room it was played in.
+  if (typeof v.room !== 'string' || v.room !== room)
+    return { reason: 'wrong-room', detail: `the replay was played in ${preview(v.room)}, sent from ${preview(room)}` };
   const time = Number(v.time);
   if (!Number.isFinite(time)) return { reason: 'verify-failed', detail: 'the verdict has no time' };
   // Within one fixed step: the HUD time of a desktop run is summed from frame times.

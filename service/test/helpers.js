@@ -20,7 +20,19 @@ function replayOf(spec) {
 
 // What the runner prints for a run that re-simulates to `time` and `score` in `room`.
 function verdictOf({ room, time, score = 0, ...rest }) {
-  return { verified: true, reason: '', scene: testScene(room), mapHash: 'h', finished: true, time, score, claimedTime: time, claimedScore: score, ...rest };
+  return {
+    verified: true,
+    reason: '',
+    scene: testScene(room),
+    room,
+    mapHash: 'h',
+    finished: true,
+    time,
+    score,
+    claimedTime: time,
+    claimedScore: score,
+    ...rest,
+  };
 }
 
 // The replay of an honest run: the runner agrees with the claim.

@@ -99,6 +99,13 @@ test('each tampering and each bad replay is refused, logged with its reason, and
     ['another score', { score: 8, replay: replayOf({ print: verdictOf(honest) }) }, 'score-mismatch'],
     ['a run that does not finish', { replay: replayOf({ print: { ...verdictOf(honest), finished: false } }) }, 'not-finished'],
     ["another room's map", { replay: replayOf({ print: verdictOf({ ...honest, room: 'Parkour-Other' }) }) }, 'wrong-map'],
+    // Same scene, other room (a Casual map's other difficulty): its own list.
+    [
+      'a run played in another room of the same map',
+      { replay: replayOf({ print: verdictOf({ ...honest, room: `${ROOM}-Hard`, scene: `scene:${ROOM}` }) }) },
+      'wrong-room',
+    ],
+    ['a verdict that names no room', { replay: replayOf({ print: verdictOf({ ...honest, room: undefined, scene: `scene:${ROOM}` }) }) }, 'wrong-room'],
     ['no verdict on stdout', { replay: replayOf({ print: 'Segmentation fault', exit: 139 }) }, 'verify-failed'],
   ];
   for (const [what, fields, reason] of CASES) {

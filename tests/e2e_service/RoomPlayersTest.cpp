@@ -228,7 +228,7 @@ TEST_F(RoomPlayers, ATrapSetOffByOnePlaysOnceForBothOnlyFromTheRoomsEcho) {
                          {"fields", {"player.pos", "online.inRoom", "online.remote.count", "online.traps"}}};
     Json sa = Scenario(svc, "Alpha", "TrapTest", 28, a), sb = Scenario(svc, "Bravo", "TrapTest", 28, Json::array());
     sa["trace"] = sb["trace"] = fields;
-    sa["seed"] = 1;
+    sa["seed"] = 4988;  // draws A's start at (-0.25, 16, 3.5) for the walk below
     auto pa = Start("a", sa);
     auto pb = Start("b", sb);
     Played ra = Finish("a", *pa, 120);
@@ -240,7 +240,8 @@ TEST_F(RoomPlayers, ATrapSetOffByOnePlaysOnceForBothOnlyFromTheRoomsEcho) {
     ASSERT_FALSE(ra.frames.size() < 60);
     const Json& spawn = ra.frames[59]["player.pos"];
     ASSERT_TRUE(std::abs(spawn[0].get<double>() + 0.25) < 0.05 && std::abs(spawn[2].get<double>() - 3.5) < 0.05)
-        << "A starts at " << spawn.dump() << ", not where the walk to the button was planned from";
+        << "A starts at " << spawn.dump() << ", not where the walk to the button was planned from (placed "
+        << ra.LogCount("RandomizePlayerLocation") << " times, " << ra.LogCount("StartGame: ") << " run starts)";
     const int pressed = ra.First([](const Json& f) { return ButtonPressed(f, 0); });
     ASSERT_GE(pressed, 0) << "A never reached the trapdoor's button; A ended at "
                           << (ra.frames.empty() ? std::string("-") : ra.frames.back()["player.pos"].dump());
