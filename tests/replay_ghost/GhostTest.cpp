@@ -152,17 +152,19 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ASSERT_EQ(Zelto("--data-dir " + (dir_ / "rec").string() + " --scenario " ZELTO_SCENARIOS "/highline-finish.json").rc, 0);
-        best_ = zelto::replay::BestReplay((dir_ / "rec" / "replays").string(), "Highline");
+        best_ = zelto::replay::BestReplay((dir_ / "rec" / "replays").string(), "gameHighline");
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
-    // A run standing at the start (the timer runs), time and ghost every frame.
+    // A run standing at the start (the timer runs), time and ghost every frame; paced to the
+    // wall clock so the ghost's child process is done well before it ends.
     static std::vector<Json> Race(const std::string& extra, const Json& prefs = Json::object()) {
         Json p = {{"privacy2", "True"}};
         p.update(prefs);
         const Json doc = {{"prefs", p},
                           {"state", {{"OyunMode", "Parkour"}, {"ParkourMap", "Highline"}}},
                           {"scene", "game2"},
-                          {"seconds", 30},
+                          {"seconds", 3},
+                          {"realtime", true},
                           {"trace", {{"every", 1}, {"fields", {"time", "ghost.pos"}}}}};
         const fs::path s = dir_ / "race.json";
         std::ofstream(s) << doc.dump();
