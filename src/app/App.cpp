@@ -65,6 +65,7 @@
 #include "shared/ConfigApi.h"
 #include "shared/GameState.h"
 #include "app/Version.h"
+#include "replay/Ghost.h"
 #include "replay/RunRecording.h"
 
 namespace zelto::app {
@@ -244,6 +245,7 @@ void RegisterAll() {
     zelto::InstallLanguageSystems();
     zelto::LinkLoadingScreen();
     zelto::replay::RunRecording::Install();
+    zelto::replay::Ghost::Install();
     zelto::replay::RunRecording::SetGameVersion(AppVersion());
     static bool done = false;
     if (done) return;

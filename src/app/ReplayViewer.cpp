@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/Engine.h"
@@ -18,7 +19,9 @@
 #include "platform/replay/PlaybackClock.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/StateTape.h"
+#include "headless/ReplayCommand.h"
 #include "replay/RunFacts.h"
+#include "replay/RunRecording.h"
 
 namespace zelto::app {
 namespace {
@@ -68,19 +71,32 @@ int WatchReplay(engine::DesktopWindow& window, const std::string& path, double q
         return 2;
     };
     if (!engine::ReadReplayFile(path, r, err)) return refuse(err);
-    if (r.header.value("kind", "") != "scenario" || !r.header.contains("scenario"))
+    const bool gameRun = r.header.value("kind", "") == "run";
+    if (!gameRun && (r.header.value("kind", "") != "scenario" || !r.header.contains("scenario")))
         return refuse("no run set-up in the header this build can play");
     if (std::string why = replay::CheckMap(r.header); !why.empty()) return refuse(why);
-    engine::Json doc = r.header["scenario"];
-    doc.erase("seconds");
-    doc.erase("trace");
     engine::Scenario sc;
-    if (!engine::ParseScenario(doc, engine::Runner::Vocabulary(), sc, err)) return refuse("scenario: " + err);
+    if (gameRun) {
+        if (!RunScenario(r.header, sc, err)) return refuse("run: " + err);
+    } else {
+        engine::Json doc = r.header["scenario"];
+        doc.erase("seconds");
+        doc.erase("trace");
+        if (!engine::ParseScenario(doc, engine::Runner::Vocabulary(), sc, err)) return refuse("scenario: " + err);
+    }
 
     // First pass: the whole run once, each frame's look kept.
     const size_t total = r.frames.size();
     auto player = std::make_shared<engine::ReplayPlayer>(std::move(r.frames));
-    player->Install();
+    // A game run: empty frames (run time 0) until the scene starts its run, where the header's run
+    // record is applied and the recorded frames follow; it ends where the recorded run ended.
+    bool installed = false;
+    int waited = 0;
+    if (gameRun) replay::RunRecording::BeginPlayback(r.header);
+    else {
+        player->Install();
+        installed = true;
+    }
     engine::StateTape tape;
     double runTime = 0;
     auto lastShown = Clock::now();
@@ -97,8 +113,20 @@ int WatchReplay(engine::DesktopWindow& window, const std::string& path, double q
     engine::Runner::Options ro;
     std::ostringstream sink;
     ro.trace = &sink;
-    ro.input = player;
-    ro.frameDt = [player] { return player->NextDt(); };
+    if (!gameRun) ro.input = player;
+    ro.frameDt = [&]() -> std::optional<float> {
+        if (!gameRun) return player->NextDt();
+        if (replay::RunRecording::playbackOutcome()) return std::nullopt;
+        if (!replay::RunRecording::playbackStarted()) {
+            if (++waited > 600) return std::nullopt;  // the scene never starts a run
+            return 0.0f;
+        }
+        if (!installed) {
+            player->Install();
+            installed = true;
+        }
+        return player->NextDt();
+    };
     ro.beforeFrames = [&] { tape.Capture(0); };
     ro.tick = [&](float dt) {
         window.Drawing(false);
@@ -117,11 +145,14 @@ int WatchReplay(engine::DesktopWindow& window, const std::string& path, double q
     };
     const auto passStart = Clock::now();
     engine::Runner::RunParsed(sc, ro);
-    player->Uninstall();
+    if (installed) player->Uninstall();
+    const engine::Json outcome =
+        gameRun ? replay::RunRecording::playbackOutcome().value_or(replay::Outcome()) : replay::Outcome();
+    if (gameRun) replay::RunRecording::EndPlayback();
     if (quit) return 0;
     // The same check --verify makes, said in the log: a viewer that shows another run than the
     // recorded one must say so.
-    const engine::Json claim = r.header.value("claim", engine::Json::object()), outcome = replay::Outcome();
+    const engine::Json claim = r.header.value("claim", engine::Json::object());
     if (claim.value("finished", false) != outcome.value("finished", false) ||
         claim.value("score", -1) != outcome.value("score", -2))
         engine::Log::Warning("replay: the run played here differs from the recorded one (" + outcome.dump() +

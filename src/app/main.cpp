@@ -1,5 +1,6 @@
 // zelto: the desktop client, and with --headless the scenario runner.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app/DevMenu.h"
 #include "app/Version.h"
 #include "headless/ReplayCommand.h"
+#include "replay/Ghost.h"
 #include "replay/RunRecording.h"
 #include "frontend/DontDestroys.h"
 #include "movement/ControlTypesManager.h"
@@ -74,6 +76,13 @@ CLI::Validator NumberCheck(std::string (*check)(double)) {
 
 }  // namespace
 
+// This program, for the children it starts (the ghost's re-simulation).
+static std::string SelfProgram() {
+    std::error_code ec;
+    const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("/proc/self/exe") : p.string();
+}
+
 int main(int argc, char** argv) {
     CLI::App cli{"Zelto: a first-person bunny-hop movement game"};
     bool headless = false, narrate = false, listSettings = false;
@@ -106,6 +115,10 @@ int main(int argc, char** argv) {
     bool verify = false;
     cli.add_option("--record", recordPath, "headless: write the run's replay to FILE");
     cli.add_option("--replay", replayPath, "watch the replay FILE in the window (headless: its trace and summary)");
+    std::string ghostFile;
+    bool ghostPath = false;
+    cli.add_option("--ghost", ghostFile, "race the run of the replay FILE instead of the map's personal best");
+    cli.add_flag("--ghost-path", ghostPath, "with --headless --replay: print the run's path (the ghost's) instead")->group("");
     cli.add_flag("--verify", verify, "with --replay: re-simulate and print the verdict as JSON (exit 0, 2 or 3)");
     bool frameStats = false;
     cli.add_flag("--frame-stats", frameStats, "print frame and renderer time medians when the window closes");
@@ -155,6 +168,7 @@ int main(int argc, char** argv) {
         if (watching) engine::Settings::Set("online", false, "replay", err);
         zelto::replay::RunRecording::SetSeedBase(std::random_device{}());
         if (!watching) zelto::replay::RunRecording::SetFolder(dir);
+        if (!watching) zelto::replay::Ghost::Configure(SelfProgram(), ghostFile);
         zelto::app::OpenPreferences(watching ? "" : dir, watching);
         zelto::app::InstallServices(watching ? "" : dir, watching);
         zelto::app::RegisterAll();
@@ -208,7 +222,7 @@ int main(int argc, char** argv) {
             rtrace.open(tracePath);
             ropt.trace = &rtrace;
         }
-        int rc = zelto::PlayReplayFile(replayPath, verify, ropt, std::cout);
+        int rc = zelto::PlayReplayFile(replayPath, verify, ropt, std::cout, ghostPath);
         engine::Engine::Reset();
         return rc;
     }
@@ -251,6 +265,7 @@ int main(int argc, char** argv) {
     // Runs seeded from the scenario's seed and their number: the same whatever the network did.
     zelto::replay::RunRecording::SetSeedBase(parsed.seed);
     zelto::replay::RunRecording::SetFolder(dataDir);
+    zelto::replay::Ghost::Configure(SelfProgram(), ghostFile);
     int rc = recordPath.empty() ? engine::Runner::RunParsed(parsed, opt)
                                 : zelto::RecordScenario(parsed, opt, recordPath, zelto::AppVersion());
     if (narrate && tracePath.empty()) NarrateSummary(captured.str());

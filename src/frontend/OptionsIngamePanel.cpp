@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frontend/OptionsIngameManager.h"
+#include "frontend/GhostOption.h"
 #include "frontend/OptionsWidgets.h"
 #include "frontend/SettingsCanvas.h"
 #include "movement/presentation/CameraManager.h"
@@ -103,6 +104,7 @@ OptionsIngameManager* BuildOptionsIngamePanel() {
     // Music and effects show on/off by their text colour's backing: white when on, half when off.
     for (Btn* x : {&music, &fx}) x->text->color({0.05f, 0.06f, 0.09f, 1});
     Btn view = MakeButton("BtnCameraToggle", b, {0, -126}, {240, 40}, "FIRST / THIRD PERSON", "toggleCameraMode");
+    AddGhostToggle(b, {250, -126}, {180, 40});
 
     MakeButton("BtnResume", b, {-130, -212}, {220, 52}, "RESUME", "HideOptions", nullptr, kAccent);
     MakeButton("BtnBackToMenu", b, {130, -212}, {220, 52}, "MAIN MENU", "OnBackToMenuClicked", nullptr,

@@ -4,6 +4,7 @@
 
 #include "frontend/LanguagePicker.h"
 #include "frontend/OptionsManager.h"
+#include "frontend/GhostOption.h"
 #include "frontend/OptionsWidgets.h"
 #include "persistence/Prefs.h"
 #include "platform/core/GameObject.h"
@@ -134,6 +135,7 @@ GameObject* BuildOptionsPanel(Transform* canvas) {
                           "txt180Btn");
     m->i180Btn = b180.image;
     m->t180Btn = b180.text;
+    AddGhostToggle(b, {kContentX + 230, 48}, {180, 44});
 
     // Graphics: one button per quality level, one per anti-aliasing value, shadows.
     RowLabel("LblQuality", b, {kLabelX + 90, -12}, {180, 40}, "GRAPHICS");

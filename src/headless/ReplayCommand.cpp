@@ -7,6 +7,7 @@
 
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayRecorder.h"
+#include "level/TimeManager.h"
 #include "replay/RunFacts.h"
 #include "replay/RunRecording.h"
 
@@ -40,8 +41,8 @@ Json Verdict(const Json& header, bool verified, const std::string& reason, const
             {"room", header.is_object() ? header.value("room", "") : ""}};
 }
 
-// A game run's setup as a scenario: its scene loaded with the run's state, prefs and seed; the
-// run's own start (pose, seed, clocks) is applied when the scene starts the run.
+}  // namespace
+
 bool RunScenario(const Json& header, engine::Scenario& sc, std::string& err) {
     const Json run = header.value("run", Json::object());
     if (!run.is_object() || !run.contains("scene") || !run["scene"].is_string()) {
@@ -55,6 +56,7 @@ bool RunScenario(const Json& header, engine::Scenario& sc, std::string& err) {
     return engine::ParseScenario(doc, engine::Runner::Vocabulary(), sc, err);
 }
 
+namespace {
 // "" when the re-simulated run matches the claim.
 std::string Judge(const Json& header, const Json& outcome, const Json& tuning) {
     const Json claim = header.value("claim", Json::object());
@@ -97,7 +99,8 @@ int RecordScenario(const engine::Scenario& sc, engine::Runner::Options opt, cons
 
 namespace {
 template <class Refuse>
-int PlayRun(engine::Replay& r, bool verify, engine::Runner::Options opt, std::ostream& verdictOut, Refuse refuse) {
+int PlayRun(engine::Replay& r, bool verify, engine::Runner::Options opt, std::ostream& verdictOut, Refuse refuse,
+            bool ghostPath) {
     engine::Scenario sc;
     std::string err;
     if (!RunScenario(r.header, sc, err)) return refuse("run: " + err);
@@ -119,13 +122,23 @@ int PlayRun(engine::Replay& r, bool verify, engine::Runner::Options opt, std::os
         return player->NextDt();
     };
     std::ostringstream sink;
-    if (verify) opt.trace = &sink;
+    if (verify || ghostPath) opt.trace = &sink;
+    if (ghostPath) {
+        // Only the run's own frames: from its start to its end.
+        opt.onFrame = [&verdictOut](int, double) {
+            if (!replay::RunRecording::playbackStarted()) return;
+            const auto pos = engine::Runner::ReadField("player.pos"), yaw = engine::Runner::ReadField("player.yaw");
+            if (!pos || !yaw || !pos->is_array()) return;
+            verdictOut << Json{{"t", TimeManager::hudTimeFloat}, {"pos", *pos}, {"yaw", *yaw}}.dump() << "\n";
+        };
+    }
     const int rc = engine::Runner::RunParsed(sc, opt);
     const Json outcome = replay::RunRecording::playbackOutcome().value_or(replay::Outcome());
     const Json tuning = replay::MovementTuning();
     const bool started = replay::RunRecording::playbackStarted();
     if (installed) player->Uninstall();
     replay::RunRecording::EndPlayback();
+    if (ghostPath && !started) return refuse("the recorded run cannot be set up here");
     if (!verify) return rc;
     if (rc == 2 || !started) return refuse("the recorded run cannot be set up here");
     const std::string why = Judge(r.header, outcome, tuning);
@@ -134,7 +147,8 @@ int PlayRun(engine::Replay& r, bool verify, engine::Runner::Options opt, std::os
 }
 }  // namespace
 
-int PlayReplayFile(const std::string& path, bool verify, engine::Runner::Options opt, std::ostream& verdictOut) {
+int PlayReplayFile(const std::string& path, bool verify, engine::Runner::Options opt, std::ostream& verdictOut,
+                   bool ghostPath) {
     engine::Replay r;
     std::string err;
     auto refuse = [&](const std::string& why) {
@@ -149,7 +163,8 @@ int PlayReplayFile(const std::string& path, bool verify, engine::Runner::Options
     if (std::string why = replay::CheckMap(r.header); !why.empty()) return refuse(why);
     // A playback writes no replays of its own.
     replay::RunRecording::SetFolder("");
-    if (gameRun) return PlayRun(r, verify, opt, verdictOut, refuse);
+    if (gameRun) return PlayRun(r, verify, opt, verdictOut, refuse, ghostPath);
+    if (ghostPath) return refuse("a ghost races a game run, not a scenario's recording");
     Json doc = r.header["scenario"];
     doc.erase("seconds");
     engine::Scenario sc;
