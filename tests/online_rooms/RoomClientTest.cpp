@@ -167,7 +167,8 @@ TEST_F(RoomClient, LevelCompleteCarriesTheCutNickAndTheKingOncePerSecond) {
     // The run's replay goes with its time; the stand-in runner replays it to the same time.
     SessionHooks().runReplay = [] {
         return std::string(R"({"print":{"verified":true,"reason":"","scene":"gameHighline","mapHash":"h",)"
-                           R"("finished":true,"time":12.4,"score":120,"claimedTime":12.4,"claimedScore":120}})");
+                           R"("finished":true,"time":12.4,"score":120,"claimedTime":12.4,"claimedScore":120,)"
+                           R"("room":"Parkour-Highline"}})");
     };
     auto* n = Join();
     Peer& p = PeerJoins();
