@@ -1,6 +1,8 @@
 #pragma once
 // Internal bookkeeping of the core (not for game code): component order, lifecycle calls,
 // deferred destroys, delayed calls and the clock.
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +26,18 @@ public:
     static void CallStart(Component* c);
     static void CallOnDestroy(Component* c);
     static void Guard(Component* c, const char* hook, const std::function<void()>& f);
+    // The same guard without a std::function, for the frame's per-component calls.
+    template <class F>
+    static void GuardCall(Component* c, const char* hook, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            LogHookFailure(c, hook, e.what());
+        } catch (...) {
+            LogHookFailure(c, hook, nullptr);
+        }
+    }
+    static void LogHookFailure(Component* c, const char* hook, const char* what);
 
     void Register(Component* c);
     void Unregister(Component* c);
@@ -55,11 +69,26 @@ public:
     void RunDelayed();
 
     std::vector<Component*> components;  // creation order; nullptr where removed
+    // Per frame phase, the components that may have work in it: creation order like
+    // `components`, which every new component joins; one leaves when its type turns out not to
+    // override the hook (the base hook was called). nullptr where one left.
+    enum Phase { kFixedPhase, kUpdatePhase, kLatePhase, kPhaseCount };
+    std::vector<Component*> phases[kPhaseCount];
+    void LeavePhase(Component* c, int phase);
+
     std::vector<Component*> pendingStart;
     void RunPendingStarts();
+    // Bumped by every change that can make a waiting component ready for Start (registered,
+    // awoken, enabled, activated, destroyed): a pass with nothing changed since the last one
+    // would only put the same list back.
+    void StartStateChanged() { ++startEpoch_; }
     uint64_t nextOrder = 1;
 
     std::vector<EngineSystem*> systems;
+
+    // Bumped when a camera joins or leaves, or an object moves to another scene: Camera::main()
+    // keeps its list of cameras in scene order until then. Never reset, so no stale list matches.
+    uint64_t cameraEpoch = 0;
 
     // Clock.
     double time = 0, deltaTime = 0, unscaledTime = 0, unscaledDeltaTime = 0;
@@ -77,6 +106,9 @@ public:
 
 private:
     int batchDepth_ = 0;
+    uint64_t startEpoch_ = 0;
+    uint64_t startsSettledAt_ = UINT64_MAX;
+    bool holes_ = false;  // a list has a nullptr that Compact takes out
     std::vector<Component*> deferred_;
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
