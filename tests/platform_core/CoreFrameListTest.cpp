@@ -60,14 +60,20 @@ TEST_F(FrameLists, ComponentsLeaveThePhasesTheyDoNotOverrideAndKeepTheirOrder) {
     auto* l1 = Add<LateOnly>("b", "l1");
     auto* r = Add<Recorder>("c", "r");
     auto* u2 = Add<UpdateOnly>("d", "u2");
+    // Never run (inactive), but of a type already seen to have no work: it leaves with the rest.
+    auto* asleep = GameObject::Create("asleep");
+    asleep->SetActive(false);
+    asleep->AddComponent<Quiet>();
     Engine::Tick(0.02f);
     Calls().clear();
     EXPECT_EQ(Live(EngineCore::kFixedPhase), (std::vector<Component*>{r}));
     EXPECT_EQ(Live(EngineCore::kUpdatePhase), (std::vector<Component*>{u1, r, u2}));
     EXPECT_EQ(Live(EngineCore::kLatePhase), (std::vector<Component*>{l1, r}));
     (void)q;
-    // A later component joins behind the survivors; the frame runs them as it always did.
-    Add<UpdateOnly>("e", "u3");
+    // A later component joins behind the survivors; a known idle type does not join at all.
+    auto* u3 = Add<UpdateOnly>("e", "u3");
+    GameObject::Create("q2")->AddComponent<Quiet>();
+    EXPECT_EQ(Live(EngineCore::kUpdatePhase), (std::vector<Component*>{u1, r, u2, u3}));
     Engine::Tick(0.02f);
     Calls().clear();
     Engine::Tick(0.02f);

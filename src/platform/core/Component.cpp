@@ -26,9 +26,9 @@ void Component::enabled(bool on) {
     }
 }
 
-void Component::FixedUpdate() { EngineCore::I().LeavePhase(this, EngineCore::kFixedPhase); }
-void Component::Update() { EngineCore::I().LeavePhase(this, EngineCore::kUpdatePhase); }
-void Component::LateUpdate() { EngineCore::I().LeavePhase(this, EngineCore::kLatePhase); }
+void Component::FixedUpdate() { EngineCore::I().PhaseHookIsEmpty(this, EngineCore::kFixedPhase); }
+void Component::Update() { EngineCore::I().PhaseHookIsEmpty(this, EngineCore::kUpdatePhase); }
+void Component::LateUpdate() { EngineCore::I().PhaseHookIsEmpty(this, EngineCore::kLatePhase); }
 
 bool Component::isActiveAndEnabled() const {
     return owner_ && enabled_ && owner_->activeInHierarchy() && !destroyPending_;

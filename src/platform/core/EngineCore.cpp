@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -59,7 +60,9 @@ void EngineCore::Register(Component* c) {
     c->order_ = nextOrder++;
     c->slot_ = components.size();
     components.push_back(c);
+    const std::type_index type(typeid(*c));
     for (int p = 0; p < kPhaseCount; ++p) {
+        if (idleTypes_[p].count(type)) continue;
         c->phaseSlot_[p] = phases[p].size();
         phases[p].push_back(c);
     }
@@ -69,6 +72,14 @@ void EngineCore::Register(Component* c) {
         c->camera_ = true;
         ++cameraEpoch;
     }
+}
+
+void EngineCore::PhaseHookIsEmpty(Component* c, int p) {
+    LeavePhase(c, p);
+    const std::type_index type(typeid(*c));
+    if (!idleTypes_[p].insert(type).second) return;
+    for (Component* o : phases[p])
+        if (o && std::type_index(typeid(*o)) == type) LeavePhase(o, p);
 }
 
 void EngineCore::LeavePhase(Component* c, int p) {

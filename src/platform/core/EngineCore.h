@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -70,11 +72,13 @@ public:
 
     std::vector<Component*> components;  // creation order; nullptr where removed
     // Per frame phase, the components that may have work in it: creation order like
-    // `components`, which every new component joins; one leaves when its type turns out not to
-    // override the hook (the base hook was called). nullptr where one left.
+    // `components`. A new component joins unless its type is known not to override the hook;
+    // the first call of a base hook marks the type so, and every component of that type leaves
+    // (inactive ones too, which would otherwise be checked every frame). nullptr where one left.
     enum Phase { kFixedPhase, kUpdatePhase, kLatePhase, kPhaseCount };
     std::vector<Component*> phases[kPhaseCount];
     void LeavePhase(Component* c, int phase);
+    void PhaseHookIsEmpty(Component* c, int phase);  // from the base hook
 
     std::vector<Component*> pendingStart;
     void RunPendingStarts();
@@ -106,6 +110,7 @@ public:
 
 private:
     int batchDepth_ = 0;
+    std::unordered_set<std::type_index> idleTypes_[kPhaseCount];  // kept across Reset: types do not change
     uint64_t startEpoch_ = 0;
     uint64_t startsSettledAt_ = UINT64_MAX;
     bool holes_ = false;  // a list has a nullptr that Compact takes out
