@@ -15,6 +15,7 @@ Component::~Component() {
 void Component::enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    EngineCore::I().StartStateChanged();
     if (!owner_ || !owner_->activeInHierarchy() || destroyPending_) return;
     if (EngineCore::I().batching()) return;  // the batch end enables it
     if (on) {
@@ -24,6 +25,10 @@ void Component::enabled(bool on) {
         EngineCore::CallOnDisable(this);
     }
 }
+
+void Component::FixedUpdate() { EngineCore::I().PhaseHookIsEmpty(this, EngineCore::kFixedPhase); }
+void Component::Update() { EngineCore::I().PhaseHookIsEmpty(this, EngineCore::kUpdatePhase); }
+void Component::LateUpdate() { EngineCore::I().PhaseHookIsEmpty(this, EngineCore::kLatePhase); }
 
 bool Component::isActiveAndEnabled() const {
     return owner_ && enabled_ && owner_->activeInHierarchy() && !destroyPending_;

@@ -44,9 +44,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions have no work: the first call takes the component out of that phase's
+    // frame list, so a frame visits only components that override the hook.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -92,6 +94,8 @@ private:
     bool destroyPending_ = false;
     uint64_t order_ = 0;
     size_t slot_ = SIZE_MAX;
+    size_t phaseSlot_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // in EngineCore::phases
+    bool camera_ = false;  // counted in EngineCore's camera list (a Camera at registration)
 };
 
 #define ZELTO_CLONEABLE(Type)                                                     \

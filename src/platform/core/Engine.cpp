@@ -13,11 +13,11 @@
 namespace engine {
 namespace {
 template <class F>
-void ForEachLive(F&& f) {
-    auto& core = EngineCore::I();
-    const size_t n = core.components.size();  // components added during the pass wait
+void ForEachLive(int phase, F&& f) {
+    auto& list = EngineCore::I().phases[phase];
+    const size_t n = list.size();  // components added during the pass wait
     for (size_t i = 0; i < n; ++i) {
-        Component* c = core.components[i];
+        Component* c = list[i];
         if (!c || !c->isActiveAndEnabled()) continue;
         f(c);
     }
@@ -54,8 +54,8 @@ void Engine::Tick(float dtIn) {
     while (core.fixedTime + core.fixedDeltaTime <= core.time + eps) {
         core.fixedTime += core.fixedDeltaTime;
         core.inFixed = true;
-        ForEachLive([](Component* c) {
-            if (EngineTickAccess::started(c)) EngineCore::Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        ForEachLive(EngineCore::kFixedPhase, [](Component* c) {
+            if (EngineTickAccess::started(c)) EngineCore::GuardCall(c, "FixedUpdate", [&] { c->FixedUpdate(); });
         });
         for (auto* s : core.systems) s->PhysicsStep(static_cast<float>(core.fixedDeltaTime));
         core.inFixed = false;
@@ -64,13 +64,13 @@ void Engine::Tick(float dtIn) {
 
     core.RunPendingStarts();
     for (auto* s : core.systems) s->PreUpdate();
-    ForEachLive([](Component* c) {
-        if (EngineTickAccess::started(c)) EngineCore::Guard(c, "Update", [&] { c->Update(); });
+    ForEachLive(EngineCore::kUpdatePhase, [](Component* c) {
+        if (EngineTickAccess::started(c)) EngineCore::GuardCall(c, "Update", [&] { c->Update(); });
     });
     core.RunDelayed();
     Routines::ResumeFrame();
-    ForEachLive([](Component* c) {
-        if (EngineTickAccess::started(c)) EngineCore::Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+    ForEachLive(EngineCore::kLatePhase, [](Component* c) {
+        if (EngineTickAccess::started(c)) EngineCore::GuardCall(c, "LateUpdate", [&] { c->LateUpdate(); });
     });
     for (auto* s : core.systems) s->Render();
     Routines::ResumeEndOfFrame();

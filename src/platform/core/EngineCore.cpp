@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Renderer.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 
@@ -17,19 +19,20 @@ EngineCore& EngineCore::I() {
     return core;
 }
 
-void EngineCore::Guard(Component* c, const char* hook, const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(c ? c->TypeName() : "?") + "." + hook + (c ? " on '" + c->name() + "'" : std::string()) + " failed: " + e.what());
-    } catch (...) {
+void EngineCore::LogHookFailure(Component* c, const char* hook, const char* what) {
+    if (what)
+        Log::Error(std::string(c ? c->TypeName() : "?") + "." + hook + (c ? " on '" + c->name() + "'" : std::string()) +
+                   " failed: " + what);
+    else
         Log::Error(std::string(c ? c->TypeName() : "?") + "." + hook + " failed");
-    }
 }
+
+void EngineCore::Guard(Component* c, const char* hook, const std::function<void()>& f) { GuardCall(c, hook, f); }
 
 void EngineCore::CallAwake(Component* c) {
     if (c->awoken_) return;
     c->awoken_ = true;
+    I().StartStateChanged();
     Guard(c, "Awake", [&] { c->Awake(); });
 }
 void EngineCore::CallOnEnable(Component* c) {
@@ -45,6 +48,7 @@ void EngineCore::CallOnDisable(Component* c) {
 void EngineCore::CallStart(Component* c) {
     if (c->started_) return;
     c->started_ = true;
+    I().StartStateChanged();
     Guard(c, "Start", [&] { c->Start(); });
 }
 void EngineCore::CallOnDestroy(Component* c) {
@@ -56,12 +60,48 @@ void EngineCore::Register(Component* c) {
     c->order_ = nextOrder++;
     c->slot_ = components.size();
     components.push_back(c);
+    const std::type_index type(typeid(*c));
+    for (int p = 0; p < kPhaseCount; ++p) {
+        if (idleTypes_[p].count(type)) continue;
+        c->phaseSlot_[p] = phases[p].size();
+        phases[p].push_back(c);
+    }
     pendingStart.push_back(c);
+    StartStateChanged();
+    if (dynamic_cast<Camera*>(c)) {
+        c->camera_ = true;
+        ++cameraEpoch;
+    }
+}
+
+void EngineCore::PhaseHookIsEmpty(Component* c, int p) {
+    LeavePhase(c, p);
+    const std::type_index type(typeid(*c));
+    if (!idleTypes_[p].insert(type).second) return;
+    for (Component* o : phases[p])
+        if (o && std::type_index(typeid(*o)) == type) LeavePhase(o, p);
+}
+
+void EngineCore::LeavePhase(Component* c, int p) {
+    auto& list = phases[p];
+    const size_t slot = c->phaseSlot_[p];
+    if (slot < list.size() && list[slot] == c) {
+        list[slot] = nullptr;
+        holes_ = true;
+    }
+    c->phaseSlot_[p] = SIZE_MAX;
 }
 
 void EngineCore::Unregister(Component* c) {
     if (c->slot_ < components.size() && components[c->slot_] == c) components[c->slot_] = nullptr;
     c->slot_ = SIZE_MAX;
+    for (int p = 0; p < kPhaseCount; ++p) LeavePhase(c, p);
+    holes_ = true;
+    if (c->camera_) {
+        c->camera_ = false;
+        ++cameraEpoch;
+    }
+    StartStateChanged();
     auto it = std::find(pendingStart.begin(), pendingStart.end(), c);
     if (it != pendingStart.end()) *it = nullptr;
     auto d = std::find(deferred_.begin(), deferred_.end(), c);
@@ -69,6 +109,18 @@ void EngineCore::Unregister(Component* c) {
 }
 
 void EngineCore::Compact() {
+    if (!holes_) return;
+    holes_ = false;
+    for (int p = 0; p < kPhaseCount; ++p) {
+        auto& list = phases[p];
+        size_t k = 0;
+        for (Component* c : list)
+            if (c) {
+                c->phaseSlot_[p] = k;
+                list[k++] = c;
+            }
+        list.resize(k);
+    }
     size_t w = 0;
     for (size_t r = 0; r < components.size(); ++r) {
         Component* c = components[r];
@@ -94,7 +146,8 @@ void EngineCore::EndBatch() {
 }
 
 void EngineCore::RunPendingStarts() {
-    if (pendingStart.empty()) return;
+    if (pendingStart.empty() || startsSettledAt_ == startEpoch_) return;
+    const uint64_t before = startEpoch_;
     // Components created by a Start wait for the next pass.
     auto list = std::move(pendingStart);
     pendingStart.clear();
@@ -103,6 +156,8 @@ void EngineCore::RunPendingStarts() {
         if (c->isActiveAndEnabled() && c->awoken_) CallStart(c);
         else if (!c->started_) pendingStart.push_back(c);
     }
+    // Nothing started or changed during the pass: the same list would come back until something does.
+    if (startEpoch_ == before) startsSettledAt_ = startEpoch_;
 }
 
 void EngineCore::QueueDestroy(GameObject* go) {
@@ -113,6 +168,7 @@ void EngineCore::QueueDestroy(GameObject* go) {
         stack.pop_back();
         g->destroyPending_ = true;
         for (auto& c : g->components_) c->destroyPending_ = true;
+        StartStateChanged();
         for (auto* ch : g->transform().children()) stack.push_back(&ch->gameObject());
     }
     destroyObjects_.push_back(go);
@@ -121,6 +177,7 @@ void EngineCore::QueueDestroy(GameObject* go) {
 void EngineCore::QueueDestroy(Component* c) {
     if (!c || c->destroyPending_) return;
     c->destroyPending_ = true;
+    StartStateChanged();
     destroyComponents_.push_back(c);
 }
 
@@ -214,7 +271,10 @@ void EngineCore::RunDelayed() {
 void EngineCore::Reset() {
     delayed.clear();
     components.clear();
+    for (auto& list : phases) list.clear();
     pendingStart.clear();
+    startsSettledAt_ = UINT64_MAX;
+    holes_ = false;
     deferred_.clear();
     destroyObjects_.clear();
     destroyComponents_.clear();

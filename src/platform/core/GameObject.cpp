@@ -58,6 +58,7 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
         auto& core = EngineCore::I();
+        core.StartStateChanged();
         if (!core.batching()) {
             for (size_t i = 0; i < components_.size(); ++i) {
                 Component* c = components_[i].get();
@@ -76,6 +77,7 @@ void GameObject::RefreshActive(bool parentActive) {
 
 void GameObject::MoveToScene(Scene* s) {
     if (!s || s == scene_) return;
+    ++EngineCore::I().cameraEpoch;  // scene order of the cameras may change
     Scene* old = scene_;
     if (old) {
         auto& objs = old->objects_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/EngineCore.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -88,8 +89,17 @@ void RenderSettings::ResetForTests() {
 }
 
 Camera* Camera::main() {
+    // Every camera in the order a search of the scenes meets them, kept until one joins or
+    // leaves or an object changes scene; tags, depth and enabled states are read on each call.
+    static uint64_t epoch = UINT64_MAX;
+    static std::vector<Camera*> cameras;
+    auto& core = EngineCore::I();
+    if (epoch != core.cameraEpoch) {
+        cameras = GameObject::FindObjectsOfType<Camera>(true);
+        epoch = core.cameraEpoch;
+    }
     Camera* best = nullptr;
-    for (auto* c : GameObject::FindObjectsOfType<Camera>(false)) {
+    for (auto* c : cameras) {
         if (!c->isActiveAndEnabled()) continue;
         if (c->CompareTag("MainCamera")) return c;
         if (!best || c->depth > best->depth) best = c;
