@@ -84,7 +84,8 @@ const std::vector<MapRun>& LargestMaps() {
             all.push_back({scene + ":" + r.value("map", std::string()), r["state"], r.value("seconds", 120.0),
                            CountObjects(doc.value("objects", Json::array()))});
         }
-        std::stable_sort(all.begin(), all.end(), [](const MapRun& a, const MapRun& b) { return a.docObjects > b.docObjects; });
+        std::stable_sort(all.begin(), all.end(),
+                         [](const MapRun& a, const MapRun& b) { return a.docObjects > b.docObjects; });
         if (all.size() > 5) all.resize(5);
         return all;
     }();

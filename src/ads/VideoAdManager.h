@@ -47,7 +47,7 @@ public:
     std::string documentUrl;
     // This game as a publisher: general Android store, Huawei store, iOS.
     std::string pubidAndroid = "zelto_android", pubidHuawei = "zelto_huawei", pubidIos = "zelto_ios";
-    std::string videoFolder;  // the app's persistent folder; empty: `Folder`
+    std::string videoFolder;           // the app's persistent folder; empty: `Folder`
     static inline std::string Folder;  // the data folder, set by the app
     engine::Handle<engine::GameObject> videoBox;
     engine::Handle<engine::Text> txtTitle;

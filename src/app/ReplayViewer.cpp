@@ -47,7 +47,8 @@ void DrawPanel(int w, int h, const std::string& title, const std::string& line2,
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     ImFont* f = ImGui::GetFont();
     const float s = std::max(1.0f, static_cast<float>(h) / 720.0f), px = 18 * s;
-    const ImVec2 t1 = f->CalcTextSizeA(px, 1e9f, 0, title.c_str()), t2 = f->CalcTextSizeA(px * 0.8f, 1e9f, 0, line2.c_str());
+    const ImVec2 t1 = f->CalcTextSizeA(px, 1e9f, 0, title.c_str()),
+                 t2 = f->CalcTextSizeA(px * 0.8f, 1e9f, 0, line2.c_str());
     // Above the progress bar, in the middle: the HUD's timer, speed and score stay in sight.
     const float boxW = std::max(t1.x, t2.x) + 20 * s, boxH = t1.y + t2.y + 20 * s;
     const ImVec2 a((static_cast<float>(w) - boxW) / 2, BarAt(w, h).y0 - boxH - 10 * s);
@@ -177,7 +178,8 @@ int WatchReplay(engine::DesktopWindow& window, const std::string& path, double q
         DrawPanel(w, h,
                   "REPLAY  " + Clocked(clock.time()) + " / " + Clocked(clock.length()) + "  " + speed +
                       (clock.paused() ? "  PAUSED" : ""),
-                  "Space pause   - + or 1-5 speed   Left/Right 5 s   Home start", clock.length() > 0 ? clock.time() / clock.length() : 0);
+                  "Space pause   - + or 1-5 speed   Left/Right 5 s   Home start",
+                  clock.length() > 0 ? clock.time() / clock.length() : 0);
     });
     auto prevPointer = window.onPointer;
     window.onPointer = [&](float x, float yUp, bool down) {

@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
     std::string ghostFile;
     bool ghostPath = false;
     cli.add_option("--ghost", ghostFile, "race the run of the replay FILE instead of the map's personal best");
-    cli.add_flag("--ghost-path", ghostPath, "with --headless --replay: print the run's path (the ghost's) instead")->group("");
+    cli.add_flag("--ghost-path", ghostPath, "with --headless --replay: print the run's path (the ghost's) instead")
+        ->group("");
     cli.add_flag("--verify", verify, "with --replay: re-simulate and print the verdict as JSON (exit 0, 2 or 3)");
     bool frameStats = false;
     cli.add_flag("--frame-stats", frameStats, "print frame and renderer time medians when the window closes");

@@ -64,8 +64,10 @@ std::pair<std::string, Color> DilimYuzu(const std::string& text) {
     auto seg = LuckyWheelSegments::Parse(text);
     if (!seg) return {"?", {0.3f, 0.3f, 0.3f, 1}};
     switch (seg->tur) {
-        case WheelSegment::Tur::Knife: return {LuckyWheelManager::Metin("wheel.knife", "KNIFE"), {0.78f, 0.22f, 0.24f, 1}};
-        case WheelSegment::Tur::Glove: return {LuckyWheelManager::Metin("wheel.glove", "GLOVE"), {0.2f, 0.45f, 0.8f, 1}};
+        case WheelSegment::Tur::Knife:
+            return {LuckyWheelManager::Metin("wheel.knife", "KNIFE"), {0.78f, 0.22f, 0.24f, 1}};
+        case WheelSegment::Tur::Glove:
+            return {LuckyWheelManager::Metin("wheel.glove", "GLOVE"), {0.2f, 0.45f, 0.8f, 1}};
         case WheelSegment::Tur::Spinner:
             return {LuckyWheelManager::Metin("wheel.spinner", "SPINNER"), {0.55f, 0.3f, 0.75f, 1}};
         case WheelSegment::Tur::Zp: return {std::to_string(seg->zp) + " ZP", {0.85f, 0.62f, 0.12f, 1}};

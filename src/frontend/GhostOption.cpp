@@ -21,9 +21,10 @@ public:
     engine::Handle<engine::Text> caption;
     void Awake() override {
         engine::UI::RegisterHandler("OnGhostToggle", std::function<void()>([this] {
-            CachedPrefs::SetIntDyna(kKey, CachedPrefs::GetIntDyna(kKey, 1) ? 0 : 1);
-            Refresh();
-        }), this);
+                                        CachedPrefs::SetIntDyna(kKey, CachedPrefs::GetIntDyna(kKey, 1) ? 0 : 1);
+                                        Refresh();
+                                    }),
+                                    this);
     }
     void OnEnable() override { Refresh(); }
     void Refresh() {

@@ -774,12 +774,13 @@ void BuildMainMenu(engine::Scene& scene) {
         return top && top != videoCloseH.get();
     };
     // No video decoding on the desktop: the picture is a still; a click opens the store page.
-    auto* still = Button(&videoBox->transform(), "btnVideoAdStill", "txtVideoAdTitle", "", {0.5f, 0.5f}, {0, 0},
-                         {640, 340}, {0.12f, 0.16f, 0.3f, 1}, "On_VideoAdClicked",
-                         [videoAdH] {
-                             if (auto* v = videoAdH.get()) v->On_VideoAdClicked();
-                         },
-                         40);
+    auto* still = Button(
+        &videoBox->transform(), "btnVideoAdStill", "txtVideoAdTitle", "", {0.5f, 0.5f}, {0, 0}, {640, 340},
+        {0.12f, 0.16f, 0.3f, 1}, "On_VideoAdClicked",
+        [videoAdH] {
+            if (auto* v = videoAdH.get()) v->On_VideoAdClicked();
+        },
+        40);
     auto* player = videoBox->AddComponent<engine::VideoPlayer>();
     player->playOnAwake = false;
     UI::CreateLabel("txtVideoAdTime", &videoBox->transform(), {1, 0}, {-60, 40}, {100, 50}, "", 28);

@@ -49,8 +49,8 @@ void RegisterStrafeTrace(engine::Runner&) {
         float sync;
         bool turn;
     };
-    for (const Variant v : {Variant{"strafesync", 1.0f, true}, Variant{"strafehalf", 0.5f, true},
-                            Variant{"strafestill", 0.0f, false}})
+    for (const Variant v :
+         {Variant{"strafesync", 1.0f, true}, Variant{"strafehalf", 0.5f, true}, Variant{"strafestill", 0.0f, false}})
         Runner::AddBot(v.name, [v](const Json& action) {
             float seconds = -1.0f;
             if (action.contains("seconds") && action["seconds"].is_number()) seconds = action["seconds"].get<float>();

@@ -24,9 +24,9 @@ struct StrafeSample {
     bool jumping = false;  // the controller's m_Jumping after the step
     float speed = 0.0f;    // the controller's speed (the displayed units)
     float yawDeg = 0.0f;
-    StrafeAirStep step;          // turnDeg is filled by the analysis
-    MoveState state;             // the controller's state after the step
-    StepInput input;             // velocity, position and rotation as the step started; tuning, flags
+    StrafeAirStep step;  // turnDeg is filled by the analysis
+    MoveState state;     // the controller's state after the step
+    StepInput input;     // velocity, position and rotation as the step started; tuning, flags
     float mass = 10.0f;
     engine::Vector3 gravity{0.0f, -9.8f, 0.0f};
 };
@@ -36,11 +36,11 @@ struct JumpStats {
     int airSteps = 0;
     float airTime = 0.0f;  // seconds
     float takeoffSpeed = 0.0f, landingSpeed = 0.0f;
-    float gain = 0.0f;       // landingSpeed - takeoffSpeed
+    float gain = 0.0f;  // landingSpeed - takeoffSpeed
     int syncSteps = 0;
-    float sync = 0.0f;       // share of air steps in sync, 0..1
-    float bestGain = 0.0f;   // the search's best over the same air steps
-    float efficiency = 0.0f; // gain against bestGain, 0..1
+    float sync = 0.0f;             // share of air steps in sync, 0..1
+    float bestGain = 0.0f;         // the search's best over the same air steps
+    float efficiency = 0.0f;       // gain against bestGain, 0..1
     float replayedLanding = 0.0f;  // the recorded steps run again in the fake world (a self-check)
 };
 
@@ -63,10 +63,10 @@ float RunAirSteps(const JumpRecord& jump, bool choose, float fixedStep);
 
 class StrafeAnalysis {
 public:
-    static constexpr float kReferenceTurnDeg = 1.0f;   // the search's smallest turn per step
-    static constexpr float kReferenceLookX = 0.15f;    // the search's smallest look input
-    static constexpr float kNeutralBand = 1.0f;        // speedometer: a change within it is neutral
-    static constexpr int kHistoryEvery = 5;            // speed history: one sample per 5 steps
+    static constexpr float kReferenceTurnDeg = 1.0f;  // the search's smallest turn per step
+    static constexpr float kReferenceLookX = 0.15f;   // the search's smallest look input
+    static constexpr float kNeutralBand = 1.0f;       // speedometer: a change within it is neutral
+    static constexpr int kHistoryEvery = 5;           // speed history: one sample per 5 steps
 
     explicit StrafeAnalysis(float fixedStep = 0.02f) : dt_(fixedStep) {}
 

@@ -129,8 +129,7 @@ void PlayerListCanvas::ReloadContent() {
         item->txtRank = text("RankText");
 
         if (!bgColors.empty()) {
-            engine::Color c =
-                bgColors[static_cast<size_t>(CosmeticDraw(static_cast<int>(bgColors.size())))];
+            engine::Color c = bgColors[static_cast<size_t>(CosmeticDraw(static_cast<int>(bgColors.size())))];
             if (item->background) item->background->color(c);
             c.a = 120.0f / 255.0f;
             if (item->lineImg) item->lineImg->color(c);

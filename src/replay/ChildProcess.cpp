@@ -47,7 +47,8 @@ bool RunChild(const std::vector<std::string>& argv, const ChildLimits& limits, s
     std::string why;
     char buf[65536];
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             why = "took longer than " + std::to_string(static_cast<int>(limits.seconds)) + " s";
             break;

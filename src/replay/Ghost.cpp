@@ -77,7 +77,8 @@ std::string Ghost::Refusal(const std::string& file, const std::string& mapScene)
     if (h.value("kind", "") != "run") return "is no recording of a game run";
     const Json map = h.value("map", Json::object());
     const Json scenes = map.is_object() ? map.value("scenes", Json::array()) : Json::array();
-    const std::string its = scenes.is_array() && !scenes.empty() && scenes.back().is_string() ? scenes.back().get<std::string>() : "";
+    const std::string its =
+        scenes.is_array() && !scenes.empty() && scenes.back().is_string() ? scenes.back().get<std::string>() : "";
     if (its != mapScene) return "is a run of " + (its.empty() ? std::string("no map") : its) + ", not of " + mapScene;
     return CheckMap(h);
 }
@@ -123,8 +124,8 @@ void Ghost::Install() {
 void Ghost::Begin(const std::string& file) {
     load_ = std::make_shared<Load>();
     // Off the main thread: the map goes on loading and the run starts while the path is made.
-    std::thread([load = load_, argv = std::vector<std::string>{g_program, "--headless", "--replay", file,
-                                                               "--ghost-path"}] {
+    std::thread([load = load_,
+                 argv = std::vector<std::string>{g_program, "--headless", "--replay", file, "--ghost-path"}] {
         std::string out, err;
         const bool ok = RunChild(argv, ChildLimits{}, out, err);
         std::lock_guard<std::mutex> lock(load->m);
@@ -209,7 +210,9 @@ void Ghost::PlacePlate() {
         if (visible) {
             const float f = 1.0f / std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
             const float nx = v.x * f / (v.z * (w / h)), ny = v.y * f / v.z;
-            auto* c = plate->transform().parent() ? plate->transform().parent()->gameObject().GetComponent<engine::Canvas>() : nullptr;
+            auto* c = plate->transform().parent()
+                          ? plate->transform().parent()->gameObject().GetComponent<engine::Canvas>()
+                          : nullptr;
             const float k = c ? c->ScaleFactor() : 1.0f;
             if (auto* rt = plate->GetComponent<engine::RectTransform>())
                 rt->anchoredPosition({(nx + 1.0f) * 0.5f * w / k, (ny + 1.0f) * 0.5f * h / k});

@@ -47,8 +47,7 @@ bool GhostPath::Parse(const std::string& text, std::string& err) {
 std::optional<GhostPose> GhostPath::At(double t) const {
     if (samples_.empty() || t < samples_.front().t || t > samples_.back().t) return std::nullopt;
     // The first frame at or after t; frames sharing a time (the timer stands) show the first.
-    auto it = std::lower_bound(samples_.begin(), samples_.end(), t,
-                               [](const Sample& s, double v) { return s.t < v; });
+    auto it = std::lower_bound(samples_.begin(), samples_.end(), t, [](const Sample& s, double v) { return s.t < v; });
     if (it->t == t || it == samples_.begin()) return it->pose;
     const Sample& b = *it;
     const Sample& a = *(it - 1);

@@ -41,8 +41,8 @@ constexpr const char* kIntPrefs[] = {"ControlType",      "btn180Enabled",       
 constexpr const char* kFloatPrefs[] = {"opt_sens", "opt_Fov"};
 constexpr const char* kStringPrefs[] = {"ControlTypeStr"};
 // State a run start sets itself, or that is no input to it.
-constexpr const char* kSkippedState[] = {"gameStarted", "b_levelTamamlandi", "Paused", "ServerURL", "ServerName",
-                                         "ServerNick",  "installerName"};
+constexpr const char* kSkippedState[] = {"gameStarted", "b_levelTamamlandi", "Paused",       "ServerURL",
+                                         "ServerName",  "ServerNick",        "installerName"};
 
 struct Rec : engine::EngineSystem {
     uint32_t seedBase = 0;
@@ -51,7 +51,7 @@ struct Rec : engine::EngineSystem {
     engine::ReplayRecorder recorder;
     Json header;  // of the run being recorded
     std::function<engine::Vector2()> lookScaleOf;
-    engine::Vector2 lookScale;  // of the run being recorded
+    engine::Vector2 lookScale;        // of the run being recorded
     Json roomEvents = Json::array();  // [frame, event] of the run being recorded
     // Playback.
     bool playback = false, started = false;
@@ -241,12 +241,11 @@ Json CaptureRunSetup() {
     if (auto* pc = GameState::playerRigidBody.get(); engine::GameObject* p = pc ? &pc->gameObject() : nullptr) {
         run["start"] = {{"position", Vec(p->transform().position())}, {"rotation", Quat(p->transform().rotation())}};
         if (auto* c = GameState::playerRigidBody.get())
-            if (auto* cam = c->cam.get())
-                run["start"]["camera"] = Quat(cam->gameObject().transform().localRotation());
+            if (auto* cam = c->cam.get()) run["start"]["camera"] = Quat(cam->gameObject().transform().localRotation());
     }
     // The room's clock as the level's synced animations read it (seconds since it came).
-    run["clock"] = Json{{"serverTime", GameState::ServerTime},
-                        {"age", engine::Time::time() - GameState::ServerTimeChecked}};
+    run["clock"] =
+        Json{{"serverTime", GameState::ServerTime}, {"age", engine::Time::time() - GameState::ServerTimeChecked}};
     return run;
 }
 
@@ -279,7 +278,8 @@ void ApplyMovementTuning(const Json& m) {
 void ApplyRunSetup(const Json& run) {
     if (const Json& s = run.value("start", Json::object()); s.is_object()) {
         if (auto* pc = GameState::playerRigidBody.get(); engine::GameObject* p = pc ? &pc->gameObject() : nullptr)
-            p->transform().SetPositionAndRotation(ToVec(s.value("position", Json())), ToQuat(s.value("rotation", Json())));
+            p->transform().SetPositionAndRotation(ToVec(s.value("position", Json())),
+                                                  ToQuat(s.value("rotation", Json())));
         if (auto* c = GameState::playerRigidBody.get())
             if (auto* cam = c->cam.get())
                 if (s.contains("camera")) cam->gameObject().transform().localRotation(ToQuat(s["camera"]));

@@ -16,8 +16,9 @@ void BarGraph::Build(int bars, Vector2 size) {
     size_ = size;
     const float w = size.x / static_cast<float>(std::max(bars, 1));
     for (int k = 0; k < bars; ++k) {
-        engine::GameObject* go = engine::UI::CreateAnchored("Bar" + std::to_string(k), &transform(), {0, 0},
-                                                    {w * static_cast<float>(k), 0}, {std::max(w - 1.0f, 1.0f), 0});
+        engine::GameObject* go =
+            engine::UI::CreateAnchored("Bar" + std::to_string(k), &transform(), {0, 0}, {w * static_cast<float>(k), 0},
+                                       {std::max(w - 1.0f, 1.0f), 0});
         auto* rt = go->GetComponent<engine::RectTransform>();
         rt->pivot({0, 0});
         auto* img = engine::UI::AddImage(go, Color{1, 1, 1, 0.8f});
@@ -55,7 +56,7 @@ void BarGraph::Show(const std::vector<float>& values, float scale) {
         rt->sizeDelta({rt->sizeDelta().x, heights_[k]});
         const bool up = k > 0 && v[k] > v[k - 1] + 0.5f;
         const bool down = k > 0 && v[k] < v[k - 1] - 0.5f;
-        bars_[k]->color(up ? Color{0.35f, 0.9f, 0.45f, 0.9f}
+        bars_[k]->color(up     ? Color{0.35f, 0.9f, 0.45f, 0.9f}
                         : down ? Color{0.95f, 0.35f, 0.3f, 0.9f}
                                : Color{0.75f, 0.8f, 0.9f, 0.9f});
     }

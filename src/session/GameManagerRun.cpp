@@ -133,7 +133,7 @@ void GameManager::ResetRunState() {
 
 void GameManager::Olay_OyuncuDustu(engine::Object*, const std::any&) {
     const auto& links = Links();
-    if (links.runEnded) links.runEnded();  // the recording ends with the fall (no-op after a finish)
+    if (links.runEnded) links.runEnded();                    // the recording ends with the fall (no-op after a finish)
     Log::Info("speedList: " + Joined(speedList));            // 1
     if (InputManager* input = InputManager::i.get()) input->DisableControls();  // 2
     // 3. After a completed level this path ends a finish, not a fall.

@@ -82,8 +82,7 @@ void SplitTracker::Reached(const std::string& id, const std::string& label, bool
     SplitRecord run;
     run.time = e.split.time;
     for (const Entry& x : entries_) run.splits.push_back(x.split);
-    if (OfferBestSplits(map_, run))
-        engine::Log::Info("splits: new best on " + map_ + ": " + FormatSplitTime(run.time));
+    if (OfferBestSplits(map_, run)) engine::Log::Info("splits: new best on " + map_ + ": " + FormatSplitTime(run.time));
 }
 
 void SplitTracker::Update() {

@@ -39,7 +39,7 @@ public:
     engine::Handle<TimeManager> timer;
     engine::Handle<engine::GameObject> line;  // HUD split line (under the timer)
     engine::Handle<engine::Text> lineTime, lineDiff;
-    std::vector<Row> rows;                        // the list beside the scoreboard
+    std::vector<Row> rows;                       // the list beside the scoreboard
     engine::Handle<engine::Text> finishCaption;  // the level end's row name (translated)
     engine::Handle<engine::Text> moreText;       // "+N" when the run has more splits than rows
 

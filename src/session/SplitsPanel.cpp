@@ -56,13 +56,14 @@ void AttachSplits(GameObject& hud, GameObject& board, GameObject& session) {
 
     // The list: a child of the board (so it shows and hides with it), standing to its left.
     const float boardHalf = 320.0f, gap = 10.0f;
-    GameObject* panel = engine::UI::CreateAnchored("SplitsPanel", &board.transform(), kCenter,
-                                                   {-(boardHalf + gap + kPanelWidth / 2), 0}, {kPanelWidth, kPanelHeight});
+    GameObject* panel =
+        engine::UI::CreateAnchored("SplitsPanel", &board.transform(), kCenter,
+                                   {-(boardHalf + gap + kPanelWidth / 2), 0}, {kPanelWidth, kPanelHeight});
     engine::UI::AddImage(panel, Color{0.08f, 0.09f, 0.12f, 0.92f});
     engine::Transform* p = &panel->transform();
     engine::UI::CreateLabel("txtSplitsHeader", p, kTopLeft, {10, -8}, {200, 24}, "SPLITS", 18, TextAnchor::MiddleLeft);
-    auto* more = engine::UI::CreateLabel("SplitsMore", p, kTopLeft, {200, -8}, {80, 24}, "", 13,
-                                         TextAnchor::MiddleRight, kDim);
+    auto* more =
+        engine::UI::CreateLabel("SplitsMore", p, kTopLeft, {200, -8}, {80, 24}, "", 13, TextAnchor::MiddleRight, kDim);
     more->gameObject().SetActive(false);
     tracker->moreText = more;
     GameObject* head = engine::UI::CreateAnchored("SplitsColumns", p, kTopLeft, {0, -36}, {kPanelWidth, kRowHeight});

@@ -36,10 +36,11 @@ Json Document(const std::string& videoBase, bool androidActive = true) {
                     {"ios_url", ""},
                     {"video_url", videoBase + "/media/" + id + ".avi"}};
     };
-    return {{"ads", {ad("a", "Hop Rally", "market://details?id=z.hoprally"), ad("h", "Burrow Dash", "appmarket://z.dash")}},
-            {"publishers",
-             {{{"pubid", "zelto_android"}, {"active_android", androidActive}, {"rates", {{{"gameid", "a"}, {"rate", 1}}}}},
-              {{"pubid", "zelto_huawei"}, {"active_android", true}, {"rates", {{{"gameid", "h"}, {"rate", 1}}}}}}}};
+    return {
+        {"ads", {ad("a", "Hop Rally", "market://details?id=z.hoprally"), ad("h", "Burrow Dash", "appmarket://z.dash")}},
+        {"publishers",
+         {{{"pubid", "zelto_android"}, {"active_android", androidActive}, {"rates", {{{"gameid", "a"}, {"rate", 1}}}}},
+          {{"pubid", "zelto_huawei"}, {"active_android", true}, {"rates", {{{"gameid", "h"}, {"rate", 1}}}}}}}};
 }
 
 class VideoAdTest : public test::GameFixture {
@@ -297,7 +298,8 @@ TEST_F(VideoAdTest, ABrokenDocumentShowsNothingAndIsLoggedOnce) {
              "active_android":true,"rates":[{"gameid":"a","rate":1}]}]})"},
         {"rate of the wrong type", 200,
          R"({"ads":[],"publishers":[{"pubid":"zelto_android","active_android":true,"rates":[{"gameid":"a","rate":"1"}]}]})"},
-        {"flag of the wrong type", 200, R"({"ads":[],"publishers":[{"pubid":"zelto_android","active_android":"yes"}]})"},
+        {"flag of the wrong type", 200,
+         R"({"ads":[],"publishers":[{"pubid":"zelto_android","active_android":"yes"}]})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

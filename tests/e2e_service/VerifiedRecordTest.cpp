@@ -146,8 +146,8 @@ TEST_F(VerifiedRecord, ARealRunIsReplayedListedVerifiedAndServedAndTamperedCopie
         {"settings", {{"online", true}, {"infoBase", svc.HttpBase()}, {"configHost", svc.HttpBase()}}},
         {"actions", Json::array({Json{{"t", 3.0}, {"bot", "finish"}}})}};
     std::ofstream(dir / "a.json") << scenario.dump();
-    e2e::ChildProcess a(ZELTO_BIN, {"--headless", "--data-dir", (dir / "a").string(), "--scenario",
-                                    (dir / "a.json").string()});
+    e2e::ChildProcess a(ZELTO_BIN,
+                        {"--headless", "--data-dir", (dir / "a").string(), "--scenario", (dir / "a.json").string()});
     // The runner's verdict comes a few seconds after the level end (scene load, re-simulation).
     // (The join is answered with the room's list too, empty then.)
     auto listed = [&] {

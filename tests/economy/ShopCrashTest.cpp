@@ -90,9 +90,9 @@ TEST_P(ShopCommitKill, TheStoreHoldsOneMomentWhole) {
     const fs::path file = dir / "buy.json";
     std::ofstream(file) << engine::Json{{"scene", "mainmenu"}, {"seconds", 20}, {"actions", actions}}.dump();
 
-    auto r = zelto::test::KillAtCommit({ZELTO_PROBE_BIN, "--headless", "--scenario", file.string(), "--data-dir",
-                                        dir.string()},
-                                       GetParam().probe, std::chrono::seconds(60));
+    auto r = zelto::test::KillAtCommit(
+        {ZELTO_PROBE_BIN, "--headless", "--scenario", file.string(), "--data-dir", dir.string()}, GetParam().probe,
+        std::chrono::seconds(60));
     ASSERT_TRUE(r.killed) << "the purchase never reached its commit (exit " << r.exitCode << ")";
     const auto store = zelto::test::ReadStore(dir);
     const int coin = IntOf(store, "coin", -1);

@@ -146,9 +146,8 @@ TEST_P(WheelCommitKill, TheStoreHoldsOneMomentWhole) {
                                 {"LuckyWheelTimer", 0},
                                 {"coin", 0},
                                 {"inventory", "1000,2000,3000,0,48"}}}});
-    Write(dir / "spin.json", {{"scene", "wheel"},
-                              {"seconds", 30},
-                              {"actions", {{{"t", 0.1}, {"click", "On_BtnLuckyWheel"}}}}});
+    Write(dir / "spin.json",
+          {{"scene", "wheel"}, {"seconds", 30}, {"actions", {{{"t", 0.1}, {"click", "On_BtnLuckyWheel"}}}}});
     std::string bin = ZELTO_BIN;
     auto seeded = zelto::test::RunCommand(bin + " --headless --data-dir '" + dir.string() + "' --scenario '" +
                                           (dir / "seed.json").string() + "' > /dev/null");
@@ -166,8 +165,8 @@ TEST_P(WheelCommitKill, TheStoreHoldsOneMomentWhole) {
         EXPECT_EQ(s.inventory, owned);
     } else {
         EXPECT_EQ(s.credit, 4);
-        const bool item = s.inventory.size() == owned.size() + 1 &&
-                          std::equal(owned.begin(), owned.end(), s.inventory.begin());
+        const bool item =
+            s.inventory.size() == owned.size() + 1 && std::equal(owned.begin(), owned.end(), s.inventory.begin());
         const bool zp = s.inventory == owned && amounts.count(s.coin) > 0;
         EXPECT_TRUE(item != zp) << "coin " << s.coin << ", " << s.inventory.size() << " items";
         if (item) EXPECT_EQ(s.coin, 0);

@@ -234,9 +234,9 @@ TEST_F(LanguageCoverage, TheWheelsCodeSetTextsFollowTurkish) {
     ASSERT_NE(SceneManager::LoadSceneImmediate("wheel"), nullptr);
     Frames(3);
     EXPECT_EQ(TextOf("txtDescription"), "Çarkı çevirmek için 01:15 dakika daha oynamalısın.");
-    EXPECT_EQ(TextOf("txtDilim1"), "BIÇAK");     // segment 1 of the shipped wheel: knife
-    EXPECT_EQ(TextOf("txtDilim3"), "ELDİVEN");   // glove
-    EXPECT_EQ(TextOf("txtDilim5"), "SPİNNER");   // spinner
+    EXPECT_EQ(TextOf("txtDilim1"), "BIÇAK");    // segment 1 of the shipped wheel: knife
+    EXPECT_EQ(TextOf("txtDilim3"), "ELDİVEN");  // glove
+    EXPECT_EQ(TextOf("txtDilim5"), "SPİNNER");  // spinner
     EXPECT_EQ(TextOf("txtDilim0"), "100 ZP");
     ASSERT_NE(zelto::LuckyWheelManager::i.get(), nullptr);
     EXPECT_EQ(zelto::LuckyWheelManager::i->txtBtnTurn->text(), "ÇARK HAKKIN YOK");

@@ -42,14 +42,16 @@ std::string FirstDivergence(const std::string& a, const std::string& b) {
         if (!ga && !gb) return "";
         if (ga != gb || la != lb) {
             const Json j = Json::parse(ga ? la : lb, nullptr, false);
-            const std::string where = j.is_object() && j.contains("frame") ? "frame " + j["frame"].dump() : "line " + std::to_string(n);
+            const std::string where =
+                j.is_object() && j.contains("frame") ? "frame " + j["frame"].dump() : "line " + std::to_string(n);
             return where + ":\n  original: " + (ga ? la : "(end)") + "\n  replay:   " + (gb ? lb : "(end)");
         }
     }
 }
 
 std::string TempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("zelto-replay-" + std::to_string(::getpid()) + "-" + name)).string();
+    return (std::filesystem::temp_directory_path() / ("zelto-replay-" + std::to_string(::getpid()) + "-" + name))
+        .string();
 }
 
 // Plays the map with the bot in its own process, recording; returns the trace.
@@ -59,7 +61,8 @@ std::string Record(const MapRun& run, const std::string& path) {
         {"state", run.state},
         {"scene", "game2"},
         {"seconds", run.seconds + 2},
-        {"trace", {{"every", 1}, {"fields", {"player.pos", "player.speed", "player.yaw", "score", "state.gameStarted"}}}},
+        {"trace",
+         {{"every", 1}, {"fields", {"player.pos", "player.speed", "player.yaw", "score", "state.gameStarted"}}}},
         {"actions", Json::array({{{"t", 0.2}, {"bot", "finish"}}})},
     };
     const std::string scenario = path + ".json";
@@ -131,9 +134,8 @@ TEST_F(ReplayTamper, EveryEditIsCaught) {
         for (size_t i = mid; i < mid + 60 && i < r.frames.size(); ++i)
             r.frames[i].input.held.reset(static_cast<size_t>(KeyCode::W));
     });
-    const std::string faster = variant("time", [](Replay& r) {
-        r.header["claim"]["time"] = r.header["claim"]["time"].get<double>() - 0.5;
-    });
+    const std::string faster =
+        variant("time", [](Replay& r) { r.header["claim"]["time"] = r.header["claim"]["time"].get<double>() - 0.5; });
     const std::string score = variant("score", [](Replay& r) { r.header["claim"]["score"] = 9999; });
     const std::string map = variant("map", [](Replay& r) { r.header["map"]["hash"] = "0000000000000000"; });
     const std::string unknown = variant("unknown", [](Replay& r) { r.header["map"]["scenes"] = {"gameNowhere"}; });
@@ -150,12 +152,8 @@ TEST_F(ReplayTamper, EveryEditIsCaught) {
         int rc;
         const char* reason;
     } cases[] = {
-        {path, 0, ""},
-        {edited, 3, "re-simulated"},
-        {faster, 3, "time"},
-        {score, 3, "score"},
-        {map, 2, "content hash"},
-        {unknown, 2, "unknown map"},
+        {path, 0, ""},         {edited, 3, "re-simulated"}, {faster, 3, "time"},
+        {score, 3, "score"},   {map, 2, "content hash"},    {unknown, 2, "unknown map"},
         {cut, 2, "truncated"},
     };
     for (const auto& c : cases) {

@@ -38,7 +38,8 @@ protected:
             return !o.finished && o.stoppedBy.empty();
         };
         EXPECT_EQ(Runner::Run(scenario, opt), 0) << out.str();
-        EXPECT_TRUE(zelto::BotFinish::Last().finished) << zelto::BotFinish::Last().stoppedBy << " " << out.str().substr(0, 2000);
+        EXPECT_TRUE(zelto::BotFinish::Last().finished)
+            << zelto::BotFinish::Last().stoppedBy << " " << out.str().substr(0, 2000);
         return last;
     }
 };

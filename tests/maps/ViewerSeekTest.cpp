@@ -92,7 +92,8 @@ TEST_F(ViewerSeek, SeekShowsWhatPlayingThroughShowed) {
     EXPECT_FALSE(truth[90].cameraTurn == truth[n / 2].cameraTurn);
 
     // Back and forth, to the same frame twice, to the neighbour of the last one.
-    for (size_t k : {n / 2, size_t(90), n, size_t(2), size_t(312), size_t(311), size_t(600), size_t(600), n - 1, size_t(1)}) {
+    for (size_t k :
+         {n / 2, size_t(90), n, size_t(2), size_t(312), size_t(311), size_t(600), size_t(600), n - 1, size_t(1)}) {
         tape.Show(k);
         const Seen now = Look(), want = truth[k];
         EXPECT_EQ(now.player, want.player) << "frame " << k;

@@ -37,8 +37,8 @@ TEST(StrafeRules, SyncNeedsTheKeyOfTheSideTurnedTo) {
         float turn;
         bool left, right, inSync;
     } cases[] = {
-        {+2, false, true, true},  {-2, true, false, true},  {+2, true, false, false}, {-2, false, true, false},
-        {0, false, true, false},  {0, true, false, false},  {+2, false, false, false}, {+2, true, true, false},
+        {+2, false, true, true}, {-2, true, false, true}, {+2, true, false, false},  {-2, false, true, false},
+        {0, false, true, false}, {0, true, false, false}, {+2, false, false, false}, {+2, true, true, false},
     };
     for (const Case& c : cases) {
         StrafeAnalysis a;

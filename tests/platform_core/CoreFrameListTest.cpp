@@ -131,7 +131,7 @@ TEST_F(FrameLists, DestroyedAndDisabledDuringAPassAreSkippedThatPass) {
 TEST_F(FrameLists, AWaitingComponentStartsOnTheFrameAfterAnyWayOfBecomingReady) {
     struct Case {
         const char* name;
-        std::function<void(GameObject& parent, GameObject& self, Recorder& r)> hold, release;
+        std::function<void(GameObject&parent, GameObject&self, Recorder&r)> hold, release;
     };
     const std::vector<Case> cases = {
         {"component enabled", [](GameObject&, GameObject&, Recorder& r) { r.enabled(false); },
@@ -140,8 +140,7 @@ TEST_F(FrameLists, AWaitingComponentStartsOnTheFrameAfterAnyWayOfBecomingReady) 
          [](GameObject&, GameObject& o, Recorder&) { o.SetActive(true); }},
         {"parent activated", [](GameObject& p, GameObject&, Recorder&) { p.SetActive(false); },
          [](GameObject& p, GameObject&, Recorder&) { p.SetActive(true); }},
-        {"reparented under an active object",
-         [](GameObject& p, GameObject&, Recorder&) { p.SetActive(false); },
+        {"reparented under an active object", [](GameObject& p, GameObject&, Recorder&) { p.SetActive(false); },
          [](GameObject&, GameObject& o, Recorder&) { o.transform().SetParent(nullptr); }},
     };
     for (const Case& c : cases) {

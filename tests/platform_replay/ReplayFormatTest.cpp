@@ -156,7 +156,8 @@ TEST(ReplayFormat, FingerStepsOnTheirFloatGridAreCodedAsWholeUnits) {
         Replay out;
         ASSERT_TRUE(DecodeReplay(bytes, out, err)) << c.what << ": " << err;
         for (size_t i = 0; i < c.run.frames.size(); ++i)
-            EXPECT_TRUE(SameBits(out.frames[i].input.touches[0].position.x, c.run.frames[i].input.touches[0].position.x))
+            EXPECT_TRUE(
+                SameBits(out.frames[i].input.touches[0].position.x, c.run.frames[i].input.touches[0].position.x))
                 << c.what << " frame " << i;
     }
     // No raw float (a flag byte and 4 bytes): a frame of this drag is flags, count, id, phase,
@@ -194,8 +195,7 @@ TEST(ReplayFormat, LookFingerDeltasAreStoredAsCountsOfTheLookScale) {
     std::string err;
     ASSERT_TRUE(DecodeReplay(bytes, out, err)) << err;
     ASSERT_EQ(out.frames.size(), r.frames.size());
-    for (size_t i = 0; i < r.frames.size(); ++i)
-        EXPECT_TRUE(out.frames[i].input == r.frames[i].input) << "frame " << i;
+    for (size_t i = 0; i < r.frames.size(); ++i) EXPECT_TRUE(out.frames[i].input == r.frames[i].input) << "frame " << i;
     EXPECT_TRUE(SameBits(out.lookScale.x, scale.x) && SameBits(out.lookScale.y, scale.y));
 
     Json scaledHeader, plainHeader;

@@ -33,8 +33,14 @@ class Watcher : public Component {
 public:
     ZELTO_COMPONENT(Watcher)
     void Update() override {
-        Seen s{Time::unscaledDeltaTime(), Input::GetKeyDown(KeyCode::W), Input::GetKey(KeyCode::W),
-               Input::GetKeyUp(KeyCode::Space), Input::touchCount(), 0, 0, Input::mouseDelta().x,
+        Seen s{Time::unscaledDeltaTime(),
+               Input::GetKeyDown(KeyCode::W),
+               Input::GetKey(KeyCode::W),
+               Input::GetKeyUp(KeyCode::Space),
+               Input::touchCount(),
+               0,
+               0,
+               Input::mouseDelta().x,
                Input::inputString()};
         if (Input::touchCount()) {
             s.touchX = Input::GetTouch(0).position.x;

@@ -37,8 +37,8 @@ TEST(GhostPath, PoseAtHudTime) {
         bool shown;
         float x, y, z, yaw;
     } cases[] = {
-        {-0.1, false, 0, 0, 0, 0},   {0, true, 0, 1, 0, 350},       {0.25, true, 7.5f, 1, 0, 360},
-        {0.5, true, 10, 1, 0, 10},   {0.75, true, 10, 2, 10, 50},   {1.0, true, 10, 3, 20, 90},
+        {-0.1, false, 0, 0, 0, 0}, {0, true, 0, 1, 0, 350},     {0.25, true, 7.5f, 1, 0, 360},
+        {0.5, true, 10, 1, 0, 10}, {0.75, true, 10, 2, 10, 50}, {1.0, true, 10, 3, 20, 90},
         {1.01, false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -107,9 +107,10 @@ TEST(ReplayList, NewestFirstBestMarked) {
     WriteRun(dir / "Highline-20240101-100000.zrp", "Highline", true, 40.0, 500);
     WriteRun(dir / "Highline-20240102-100000.zrp", "Highline", true, 38.5, 400);  // best of Highline
     WriteRun(dir / "Highline-20240103-100000.zrp", "Highline", false, 3.0, 300);  // faster, not finished
-    WriteRun(dir / "Harbor-20240104-093005.zrp", "Harbor", true, 60.0, 200);     // best of Harbor
+    WriteRun(dir / "Harbor-20240104-093005.zrp", "Harbor", true, 60.0, 200);      // best of Harbor
     std::ofstream(dir / "broken-20240105-100000.zrp") << "garbage";
-    fs::last_write_time(dir / "broken-20240105-100000.zrp", fs::file_time_type::clock::now() - std::chrono::seconds(100));
+    fs::last_write_time(dir / "broken-20240105-100000.zrp",
+                        fs::file_time_type::clock::now() - std::chrono::seconds(100));
     std::ofstream(dir / "notes.txt") << "x";
     const auto list = zelto::replay::ListReplays(dir.string());
     ASSERT_EQ(list.size(), 5u);
@@ -151,7 +152,9 @@ protected:
         dir_ = fs::temp_directory_path() / ("zelto-ghost-run-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        ASSERT_EQ(Zelto("--data-dir " + (dir_ / "rec").string() + " --scenario " ZELTO_SCENARIOS "/highline-finish.json").rc, 0);
+        ASSERT_EQ(
+            Zelto("--data-dir " + (dir_ / "rec").string() + " --scenario " ZELTO_SCENARIOS "/highline-finish.json").rc,
+            0);
         best_ = zelto::replay::BestReplay((dir_ / "rec" / "replays").string(), "gameHighline");
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
@@ -160,12 +163,9 @@ protected:
     static std::vector<Json> Race(const std::string& extra, const Json& prefs = Json::object()) {
         Json p = {{"privacy2", "True"}};
         p.update(prefs);
-        const Json doc = {{"prefs", p},
-                          {"state", {{"OyunMode", "Parkour"}, {"ParkourMap", "Highline"}}},
-                          {"scene", "game2"},
-                          {"seconds", 3},
-                          {"realtime", true},
-                          {"trace", {{"every", 1}, {"fields", {"time", "ghost.pos"}}}}};
+        const Json doc = {{"prefs", p},       {"state", {{"OyunMode", "Parkour"}, {"ParkourMap", "Highline"}}},
+                          {"scene", "game2"}, {"seconds", 3},
+                          {"realtime", true}, {"trace", {{"every", 1}, {"fields", {"time", "ghost.pos"}}}}};
         const fs::path s = dir_ / "race.json";
         std::ofstream(s) << doc.dump();
         const Proc r = Zelto("--data-dir " + (dir_ / "rec").string() + " --scenario " + s.string() + " " + extra);

@@ -33,7 +33,7 @@ TEST(SplitRule, DifferenceToneAndTextFollowTheHundredthsShown) {
         {10.0f, std::nullopt, SplitTone::None, ""},  // no best yet
         {9.58f, 10.0f, SplitTone::Ahead, "-0.42"},
         {10.42f, 10.0f, SplitTone::Behind, "+0.42"},
-        {10.004f, 10.0f, SplitTone::Even, "0.00"},    // shows as 0.00: neither colour
+        {10.004f, 10.0f, SplitTone::Even, "0.00"},  // shows as 0.00: neither colour
         {9.996f, 10.0f, SplitTone::Even, "0.00"},
         {10.006f, 10.0f, SplitTone::Behind, "+0.01"},
         {9.994f, 10.0f, SplitTone::Ahead, "-0.01"},
@@ -69,11 +69,8 @@ TEST(BestSplits, ReplacedOnlyByAFasterFinishedRun) {
         float runTime;
         bool kept;  // the run becomes the best
     } cases[] = {
-        {"", 30.0f, true},
-        {"faster", 29.98f, true},
-        {"equal", 30.0f, false},
-        {"slower", 30.02f, false},
-        {"unreadable", 99.0f, true},  // a damaged value counts as no best
+        {"", 30.0f, true},         {"faster", 29.98f, true},    {"equal", 30.0f, false},
+        {"slower", 30.02f, false}, {"unreadable", 99.0f, true},  // a damaged value counts as no best
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);

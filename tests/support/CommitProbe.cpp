@@ -25,8 +25,8 @@ void Stop(const PreferenceStore& store, PreferenceStore::CommitPoint point) {
     const auto& written = store.TransactionKeys();
     for (const auto& k : gKeys)
         if (std::find(written.begin(), written.end(), k) == written.end()) return;
-    const std::string line = point == PreferenceStore::CommitPoint::BeforeCommit ? "commit-probe before\n"
-                                                                                   : "commit-probe after\n";
+    const std::string line =
+        point == PreferenceStore::CommitPoint::BeforeCommit ? "commit-probe before\n" : "commit-probe after\n";
     (void)!write(STDOUT_FILENO, line.data(), line.size());
     for (;;) pause();  // the test's SIGKILL ends it here
 }
@@ -39,10 +39,8 @@ struct Install {
         auto colon = s.find(':');
         if (colon == std::string::npos) return;
         const std::string when = s.substr(0, colon);
-        if (when == "after")
-            gPoint = PreferenceStore::CommitPoint::AfterCommit;
-        else if (when != "before")
-            return;
+        if (when == "after") gPoint = PreferenceStore::CommitPoint::AfterCommit;
+        else if (when != "before") return;
         std::stringstream keys(s.substr(colon + 1));
         for (std::string k; std::getline(keys, k, ',');)
             if (!k.empty()) gKeys.push_back(k);

@@ -23,8 +23,7 @@ void EngineCore::LogHookFailure(Component* c, const char* hook, const char* what
     if (what)
         Log::Error(std::string(c ? c->TypeName() : "?") + "." + hook + (c ? " on '" + c->name() + "'" : std::string()) +
                    " failed: " + what);
-    else
-        Log::Error(std::string(c ? c->TypeName() : "?") + "." + hook + " failed");
+    else Log::Error(std::string(c ? c->TypeName() : "?") + "." + hook + " failed");
 }
 
 void EngineCore::Guard(Component* c, const char* hook, const std::function<void()>& f) { GuardCall(c, hook, f); }

@@ -11,7 +11,8 @@ namespace engine {
 class FrameClock {
 public:
     static constexpr double kUnit = 1.0 / 240.0;
-    explicit FrameClock(double maxStep = 1.0 / 3.0) : maxUnits_(static_cast<int64_t>(std::floor(maxStep / kUnit + 1e-9))) {}
+    explicit FrameClock(double maxStep = 1.0 / 3.0)
+        : maxUnits_(static_cast<int64_t>(std::floor(maxStep / kUnit + 1e-9))) {}
 
     // Units for a frame after `elapsed` seconds of clock since the last one (0: too soon).
     int64_t Take(double elapsed) {

@@ -161,7 +161,8 @@ bool SameTouches(const std::vector<Touch>& a, const std::vector<Touch>& b) {
     return true;
 }
 
-bool SameAxes(const std::vector<std::pair<std::string, float>>& a, const std::vector<std::pair<std::string, float>>& b) {
+bool SameAxes(const std::vector<std::pair<std::string, float>>& a,
+              const std::vector<std::pair<std::string, float>>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i].first != b[i].first || !SameBits(a[i].second, b[i].second)) return false;
@@ -412,9 +413,9 @@ bool ParseHeader(std::string_view bytes, Json& header, size_t& dataStart, std::s
     if (!ParseMagic(bytes, start, error)) return false;
     const size_t nl = bytes.find('\n', start);
     if (nl == std::string_view::npos) {
-        error = bytes.size() - start > kReplayMaxHeaderBytes ? "corrupt: the header is longer than "
-                                                                   + std::to_string(kReplayMaxHeaderBytes) + " bytes"
-                                                             : "truncated: the file ends in its header";
+        error = bytes.size() - start > kReplayMaxHeaderBytes
+                    ? "corrupt: the header is longer than " + std::to_string(kReplayMaxHeaderBytes) + " bytes"
+                    : "truncated: the file ends in its header";
         return false;
     }
     if (nl - start > kReplayMaxHeaderBytes) {
@@ -495,12 +496,13 @@ std::string EncodeReplay(const Replay& replay) {
               static_cast<uLong>(w.out.size()), Z_BEST_COMPRESSION);
     packed.resize(packedSize);
     Json header = replay.header.is_object() ? replay.header : Json::object();
-    header["data"] = {{"frames", replay.frames.size()},
-                      {"rawBytes", w.out.size()},
-                      {"dataBytes", packed.size()},
-                      {"crc32", crc32(0, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()))},
-                      {"mouseScale", replay.mouseScale},
-                      {"touchStep", touchStep}};
+    header["data"] = {
+        {"frames", replay.frames.size()},
+        {"rawBytes", w.out.size()},
+        {"dataBytes", packed.size()},
+        {"crc32", crc32(0, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()))},
+        {"mouseScale", replay.mouseScale},
+        {"touchStep", touchStep}};
     if (lookGiven) header["data"]["lookScale"] = {lookScale.x, lookScale.y};
     return std::string(kReplayMagic) + " " + std::to_string(kReplayVersion) + "\n" +
            header.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n" + packed;
@@ -563,8 +565,8 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     }
     std::string data(raw, '\0');
     uLongf got = static_cast<uLongf>(raw);
-    const int zr = uncompress(reinterpret_cast<Bytef*>(data.data()), &got, reinterpret_cast<const Bytef*>(packed.data()),
-                              static_cast<uLong>(packed.size()));
+    const int zr = uncompress(reinterpret_cast<Bytef*>(data.data()), &got,
+                              reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size()));
     if (zr != Z_OK || got != raw) {
         error = "corrupt: the frame data does not unpack to the " + std::to_string(raw) + " bytes the header says";
         return false;

@@ -10,12 +10,9 @@
 
 namespace engine {
 namespace {
-bool SameTransform(const auto& a, const auto& b) {
-    return a.position == b.position && a.rotation == b.rotation;
-}
+bool SameTransform(const auto& a, const auto& b) { return a.position == b.position && a.rotation == b.rotation; }
 bool SameRest(const auto& a, const auto& b) {
-    return a.scale == b.scale && a.active == b.active && a.text == b.text && a.color == b.color &&
-           a.alpha == b.alpha;
+    return a.scale == b.scale && a.active == b.active && a.text == b.text && a.color == b.color && a.alpha == b.alpha;
 }
 }  // namespace
 
