@@ -36,7 +36,9 @@ bool Component::isActiveAndEnabled() const {
 
 RoutineId Component::StartRoutine(Routine r) {
     if (!owner_ || !owner_->activeInHierarchy()) {
-        Log::Error("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
+        // A component torn from its object has no name to give.
+        Log::Error("Coroutine couldn't be started because the game object '" + (owner_ ? name() : std::string()) +
+                   "' is inactive!");
         return {};
     }
     return Routines::Start(this, std::move(r));
