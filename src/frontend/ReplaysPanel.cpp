@@ -104,7 +104,7 @@ void ReplaysPanel::Refill() {
         UI::AddImage(row, e.best ? engine::Color{0.2f, 0.17f, 0.08f, 1} : kNav)->raycastTarget(false);
         auto* rt = &row->transform();
         auto label = [&](const char* name, float x, float w, const std::string& s, engine::Color col) {
-            UI::CreateLabel(name, rt, {0, 0.5f}, {x + w / 2, 0}, {w, 56}, s, 24, engine::TextAnchor::MiddleLeft, col);
+            UI::CreateLabel(name, rt, {0, 0.5f}, {x, 0}, {w, 56}, s, 24, engine::TextAnchor::MiddleLeft, col);
         };
         label("txtReplayRowMap", 20, 250, "<b>" + txt.map + "</b>", {1, 1, 1, 1});
         label("txtReplayRowDate", 280, 220, txt.date, kMuted);
@@ -117,7 +117,7 @@ void ReplaysPanel::Refill() {
         auto button = [&](const char* key, const std::string& caption, float x, engine::Color col,
                           const char* handler, void (ReplaysPanel::*fn)(const std::string&)) {
             Button(rt, std::string("btnReplay") + key + " " + e.file, std::string("txtReplay") + key, caption,
-                   {0, 0.5f}, {x + 55, 0}, {110, 48}, col, handler, [self, path, fn] {
+                   {0, 0.5f}, {x, 0}, {110, 48}, col, handler, [self, path, fn] {
                        if (auto* p = self.get()) (p->*fn)(path);
                    }, 20);
         };
