@@ -189,6 +189,7 @@ engine::GameObject* BuildReplaysPopup(engine::Transform* root) {
     pop->tag = "menupop";
     auto* panel = pop->AddComponent<ReplaysPanel>();
     panel->popup = pop;
+    ReplaysPanel::i = panel;  // the popup starts hidden, so its Awake waits for the first open
     engine::Handle<engine::GameObject> popH(pop);
     pop->transform().Find("pnlReplaysBar")->Find("btnpnlReplaysClose")->gameObject().GetComponent<engine::Button>()->AddListener(
         [popH] {
