@@ -136,7 +136,7 @@ TEST_F(ReplaysMenu, RowsAreNewestFirstWithEachMapsFastestFinishedRunMarked) {
         EXPECT_EQ(TextOf(row, "txtReplayRowResult"), r.result);
         EXPECT_EQ(TextOf(row, "txtReplayRowBest"), r.best ? "BEST" : "");
     }
-    EXPECT_FALSE(GameObject::Find("txtReplaysEmpty")->activeSelf());
+    EXPECT_FALSE(p->empty->activeSelf());
 }
 
 TEST_F(ReplaysMenu, AnEmptyFolderSaysSo) {
@@ -177,7 +177,7 @@ TEST_F(ReplaysMenu, DeleteRemovesAtOnceButAsksFirstForTheBest) {
     Frames(2);
     EXPECT_FALSE(fs::exists(best));
     EXPECT_TRUE(Rows(p).empty());
-    EXPECT_TRUE(GameObject::Find("txtReplaysEmpty")->activeSelf());
+    EXPECT_TRUE(p->empty->activeSelf());
 }
 
 TEST_F(ReplaysMenu, WatchStartsThisProgramOnTheFileAndShareHandsTheFileToTheOpener) {
