@@ -22,6 +22,7 @@
 #include "frontend/MapItem.h"
 #include "frontend/OptionsIngameManager.h"
 #include "frontend/OptionsPanel.h"
+#include "frontend/ReplaysPanel.h"
 #include "online/OnlineInfo.h"
 #include "online/OnlineMenu.h"
 #include "online/RoomCodes.h"
@@ -366,6 +367,13 @@ void BuildMainMenu(engine::Scene& scene) {
     (void)options;
     navButton("Options", "OPTIONS", "OnOptionsClicked", [] { OpenOptionsPanel(); });
     navButton("Stats", "STATISTICS", "OnStatsClicked", call(&MainMenuScript::OnStatsClicked));
+    engine::Handle<ReplaysPanel> replaysH(BuildReplaysPopup(root)->GetComponent<ReplaysPanel>());
+    navButton("Replays", "REPLAYS", "OnReplaysClicked", [mh, replaysH] {
+        if (auto* r = replaysH.get()) {
+            if (auto* s = mh.get()) s->MenuPopGoster(r->popup.get());
+            r->Open();
+        }
+    });
     navButton("Quit", "QUIT", "OnQuitClicked",
               [mh] {
                   if (auto* s = mh.get())

@@ -62,6 +62,8 @@ std::vector<ReplayEntry> ListReplays(const std::string& dir) {
         Json h;
         if (ReadHeader(de.path(), h)) {
             e.readable = true;
+            const Json room = h.value("room", Json());
+            if (room.is_string()) e.room = room;
             const Json map = h.value("map", Json::object());
             const Json scenes = map.is_object() ? map.value("scenes", Json::array()) : Json::array();
             if (scenes.is_array() && !scenes.empty() && scenes.back().is_string()) e.map = scenes.back();

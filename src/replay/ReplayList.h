@@ -9,8 +9,9 @@ namespace zelto::replay {
 struct ReplayEntry {
     std::string file;  // name in the folder
     std::string path;
-    std::string map;        // the map scene (the header's last map scene, else the name's)
-    std::string date;       // "YYYY-mm-dd HH:MM:SS" from the name, "" when it carries none
+    std::string map;   // the map scene (the header's last map scene, else the name's)
+    std::string room;  // the header's room name ("Parkour-Highline"), "" when none
+    std::string date;  // "YYYY-mm-dd HH:MM:SS" from the name, "" when it carries none
     bool readable = false;  // the header could be read
     bool finished = false;
     double time = 0;  // claimed HUD time, seconds
