@@ -1,6 +1,7 @@
 #include "replay/Ghost.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "platform/core/Transform.h"
 #include "platform/headless/Runner.h"
 #include "platform/input/Input.h"
+#include "platform/net/Http.h"
 #include "platform/replay/ReplayFormat.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -45,6 +47,16 @@ std::string ReadHeaderOf(const std::string& file, Json& header) {
     if (!engine::DecodeReplayHeader(magic + "\n" + line + "\n", header, err) || !header.is_object())
         return err.empty() ? "is no replay file" : err;
     return "";
+}
+bool IsAddress(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
+
+// A name for a fetched ghost that its address always gives (FNV-1a 64).
+std::string FetchedName(const std::string& url) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : url) h = (h ^ c) * 1099511628211ull;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "ghost-%016llx.zrp", static_cast<unsigned long long>(h));
+    return buf;
 }
 }  // namespace
 
@@ -92,6 +104,13 @@ void Ghost::Install() {
         const auto scenes = LoadedMapScenes();
         if (scenes.empty()) return;
         std::string file = g_forced;
+        if (IsAddress(file)) {
+            GameObject* go = GameObject::Create("Ghost");
+            Ghost* g = go->AddComponent<Ghost>();
+            g_current = g;
+            g->Fetch(file, scenes.back());
+            return;
+        }
         if (file.empty()) {
             if (RunRecording::Folder().empty()) return;
             file = BestReplay((std::filesystem::path(RunRecording::Folder()) / "replays").string(), scenes.back());
@@ -118,6 +137,36 @@ void Ghost::Install() {
         Ghost* g = Current();
         if (!g || !g->shown()) return Json(nullptr);
         return Json(std::round(static_cast<double>(g->shown()->yaw) * 100) / 100);
+    });
+}
+
+void Ghost::Fetch(const std::string& url, const std::string& mapScene) {
+    engine::Log::Info("ghost: fetching " + url);
+    engine::Handle<Ghost> self(this);
+    engine::Http::Get(url, {}, 20)->Then([self, url, mapScene](const engine::HttpRequest& req) {
+        Ghost* me = self.get();
+        if (!me) return;
+        auto fail = [&](const std::string& why) {
+            engine::Log::Error("ghost: " + url + " " + why + "; no ghost in this run");
+            GameObject::Destroy(&me->gameObject());
+        };
+        if (req.IsError())
+            return fail(req.error().empty() ? "answered HTTP " + std::to_string(req.status()) : req.error());
+        namespace fs = std::filesystem;
+        const fs::path dir = RunRecording::Folder().empty() ? fs::temp_directory_path() / "zelto-ghosts"
+                                                            : fs::path(RunRecording::Folder()) / "ghosts";
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        const fs::path file = dir / FetchedName(url), part = file.string() + ".part";
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out << req.body();
+            if (!out.flush()) return fail("could not be kept in " + dir.string());
+        }
+        fs::rename(part, file, ec);
+        if (ec) return fail("could not be kept in " + dir.string() + ": " + ec.message());
+        if (std::string why = Refusal(file.string(), mapScene); !why.empty()) return fail(why);
+        me->Begin(file.string());
     });
 }
 

@@ -45,6 +45,9 @@ public:
 private:
     struct Load;
     void Begin(const std::string& file);
+    // A ghost given by address (a record's replay from the game service): fetched, kept in the
+    // data folder's ghosts/ (never among the player's own runs), checked, then raced.
+    void Fetch(const std::string& url, const std::string& mapScene);
     void Build();
     void PlacePlate();
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HttpCapture.h"
+
 #include "platform/core/Json.h"
 #include "platform/replay/ReplayFormat.h"
 #include "replay/ChildProcess.h"
@@ -222,6 +224,36 @@ TEST_F(GhostRun, ForeignOrCorruptGhostIsRefusedAndTheRunGoesOn) {
         EXPECT_NE(lines.back().dump().find("ghost: " + f.string()), std::string::npos) << lines.back().dump();
         EXPECT_NE(lines[lines.size() - 2].value("time", ""), "00:00.000") << "the run went on";
     }
+}
+
+// A ghost given by address (a record's replay from the game service) is fetched, kept under the
+// data folder's ghosts/ (never among the player's own runs) and raced as a file would be; an
+// address that answers with an error gives no ghost, and the run goes on.
+TEST_F(GhostRun, AGhostByAddressIsFetchedKeptApartAndRaced) {
+    ASSERT_FALSE(best_.empty());
+    std::ifstream in(best_, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    e2e::HttpCapture server;
+    ASSERT_TRUE(server.started());
+    server.Respond(200, bytes, "application/octet-stream");
+    const auto own = zelto::replay::ListReplays((dir_ / "rec" / "replays").string()).size();
+    int shown = 0;
+    for (const Json& l : Race("--ghost " + server.Base() + "/replay/Parkour-Highline/1"))
+        shown += l.contains("ghost.pos") && !l["ghost.pos"].is_null();
+    EXPECT_GT(shown, 60) << "the fetched ghost was hardly shown";
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].path, "/replay/Parkour-Highline/1");
+    EXPECT_FALSE(fs::is_empty(dir_ / "rec" / "ghosts"));
+    EXPECT_EQ(zelto::replay::ListReplays((dir_ / "rec" / "replays").string()).size(), own + 1)
+        << "the fetched file went among the player's runs (only the race's own run may add one)";
+
+    server.Respond(404, R"({"error":"no-replay"})");
+    const auto lines = Race("--ghost " + server.Base() + "/replay/Parkour-Highline/9");
+    ASSERT_FALSE(lines.empty());
+    for (const Json& l : lines)
+        if (l.contains("ghost.pos")) EXPECT_TRUE(l["ghost.pos"].is_null()) << l.dump();
+    EXPECT_NE(lines.back().dump().find("Parkour-Highline/9 HTTP 404; no ghost"), std::string::npos)
+        << lines.back().dump();
 }
 
 }  // namespace
