@@ -11,24 +11,14 @@
 
 #include "platform/core/Json.h"
 #include "platform/replay/ReplayFormat.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
-struct Proc {
-    int rc;
-    std::string out;
-};
-Proc Zelto(const std::string& args) {
-    const std::string cmd = std::string(ZELTO_BIN) + " --headless " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    const int st = p ? pclose(p) : -1;
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
+using Proc = zelto::test::HeadlessOutput;
+Proc Zelto(const std::string& args) { return zelto::test::RunHeadless(ZELTO_BIN, args); }
 
 TEST(GameRunReplay, SecondRunOfAVisitReplaysAlone) {
     const fs::path dir = fs::temp_directory_path() / ("zelto-runs-" + std::to_string(::getpid()));

@@ -17,6 +17,9 @@
 #include "replay/ChildProcess.h"
 #include "replay/GhostPath.h"
 #include "replay/ReplayList.h"
+#include "platform/core/Settings.h"
+#include "replay/RunRecording.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -133,20 +136,42 @@ TEST(ReplayList, NewestFirstBestMarked) {
     fs::remove_all(dir);
 }
 
-// A whole run racing the bot's Highline best, in real processes.
-struct Proc {
-    int rc;
-    std::string out;
-};
-Proc Zelto(const std::string& args) {
-    const std::string cmd = std::string(ZELTO_BIN) + " --headless " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[65536];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    const int st = p ? pclose(p) : -1;
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+// The store's rotation: each map's fastest finished run stays whatever its age; of the rest the
+// newest `keep` stay; a bad cap is refused and the default stands.
+TEST(ReplayStore, RotationKeepsEachMapsBestAndTheNewestOthers) {
+    const fs::path dir = fs::temp_directory_path() / ("zelto-rotate-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteRun(dir / "Highline-20240101-100000.zrp", "Highline", true, 38.0, 900);  // best, oldest
+    WriteRun(dir / "Highline-20240102-100000.zrp", "Highline", true, 40.0, 800);
+    WriteRun(dir / "Highline-20240103-100000.zrp", "Highline", false, 2.0, 700);  // faster, fell
+    WriteRun(dir / "Harbor-20240104-100000.zrp", "Harbor", true, 60.0, 600);      // Harbor's best
+    WriteRun(dir / "Highline-20240105-100000.zrp", "Highline", false, 5.0, 500);
+    WriteRun(dir / "Highline-20240106-100000.zrp", "Highline", true, 41.0, 400);
+    const auto removed = zelto::replay::RotateReplays(dir.string(), 2);
+    std::vector<std::string> left;
+    for (const auto& e : zelto::replay::ListReplays(dir.string())) left.push_back(e.file);
+    EXPECT_EQ(left, (std::vector<std::string>{"Highline-20240106-100000.zrp", "Highline-20240105-100000.zrp",
+                                              "Harbor-20240104-100000.zrp", "Highline-20240101-100000.zrp"}));
+    EXPECT_EQ(removed.size(), 2u);
+
+    std::string why;
+    std::string err;
+    engine::Settings::Declare("replays.keep", 50, "replays kept besides each map's best");
+    for (const char* bad : {"0", "-3", "\"many\"", "2.5"}) {
+        engine::Settings::Set("replays.keep", engine::Json::parse(bad), "test", err);
+        EXPECT_EQ(zelto::replay::ReplaysKeep(why), 50) << bad;
+        EXPECT_FALSE(why.empty()) << bad;
+    }
+    engine::Settings::Set("replays.keep", 7, "test", err);
+    EXPECT_EQ(zelto::replay::ReplaysKeep(why), 7);
+    EXPECT_TRUE(why.empty());
+    fs::remove_all(dir);
 }
+
+// A whole run racing the bot's Highline best, in real processes.
+using Proc = zelto::test::HeadlessOutput;
+Proc Zelto(const std::string& args) { return zelto::test::RunHeadless(ZELTO_BIN, args); }
 
 class GhostRun : public ::testing::Test {
 protected:
