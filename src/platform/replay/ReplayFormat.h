@@ -20,7 +20,7 @@ inline constexpr int kReplayVersion = 3;
 inline constexpr double kReplayTimeUnit = 1.0 / 240.0;
 // Bounds whatever a file claims (memory stays a few hundred MB at worst): two hours at 240
 // frames a second, 64 MB of unpacked frame data.
-inline constexpr uint64_t kReplayMaxFrames = 2 * 3600 * 240;
+inline constexpr uint64_t kReplayMaxFrames = 2ull * 3600 * 240;
 inline constexpr uint64_t kReplayMaxFrameBytes = 64ull << 20;
 inline constexpr size_t kReplayMaxHeaderBytes = 1 << 20;
 
