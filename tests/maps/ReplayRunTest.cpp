@@ -113,7 +113,7 @@ TEST_F(ReplayTamper, EveryEditIsCaught) {
     auto variant = [&](const std::string& name, auto edit) {
         Replay r = good;
         edit(r);
-        const std::string p = TempPath(name + ".zrp");
+        std::string p = TempPath(name + ".zrp");
         EXPECT_TRUE(WriteReplayFile(p, r, err)) << err;
         return p;
     };
