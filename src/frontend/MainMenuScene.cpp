@@ -303,9 +303,11 @@ void BuildMainMenu(engine::Scene& scene) {
     float y = 0;
     auto navButton = [&](const std::string& key, const std::string& caption, const std::string& handler,
                          std::function<void()> fn, engine::Color c = kNav) {
-        auto* b = Button(&nav->transform(), "btnNav" + key, "txtNav" + key, caption, {0, 1}, {0, y}, {360, 54}, c,
+        // Ten entries with the score booster shown: 56 apart, so the last stays clear of the
+        // server block below the column.
+        auto* b = Button(&nav->transform(), "btnNav" + key, "txtNav" + key, caption, {0, 1}, {0, y}, {360, 50}, c,
                          handler, std::move(fn), 26);
-        y -= 62;
+        y -= 56;
         return b;
     };
     navButton("Play", "PLAY", "OnPlayClicked",
@@ -362,7 +364,7 @@ void BuildMainMenu(engine::Scene& scene) {
         if (auto* p = identity.get()) p->SetActive(true);
     });
     float joinY = y;
-    y -= 62;  // the number pad's own button goes here
+    y -= 56;  // the number pad's own button goes here
     engine::GameObject* options = BuildOptionsPanel(root);
     (void)options;
     navButton("Options", "OPTIONS", "OnOptionsClicked", [] { OpenOptionsPanel(); });
@@ -904,7 +906,7 @@ void BuildMainMenu(engine::Scene& scene) {
         rt.anchoredPosition(pos);
         if (size.x > 0) rt.sizeDelta(size);
     };
-    place("btnJoinByCode", {0, 1}, {0, 0.5f}, {40, -kTop - 10 + joinY - 27}, {360, 54});
+    place("btnJoinByCode", {0, 1}, {0, 0.5f}, {40, -kTop - 10 + joinY - 25}, {360, 50});
     if (auto* j = engine::GameObject::Find("btnJoinByCode")) j->GetComponent<engine::Image>()->color(kNav);
     place("txtTotalOnline", {1, 1}, {1, 0.5f}, {-340, -50}, {340, 40});
     place("pnlServerListPanel", {0, 0}, {0, 0}, {40, kBottom + 10}, {360, 230});
