@@ -1,6 +1,9 @@
 // Room codes against the real game service: the code of a room with players shown in the game
 // scene and renewed, the number pad joining the room a code stands for; answers the service never
 // sends (wrong types, foreign addresses, huge bodies) from an HttpCapture.
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "online/NumberPad.h"
@@ -144,9 +147,14 @@ TEST_F(RoomCodes, AGameSceneShowsItsRoomsCodeAfterOneSecondAndAsksAgainEveryMinu
     EXPECT_EQ(InviteUI::roomcode, code);
     EXPECT_EQ(chat, std::vector<std::string>{" Room code to join: " + code});
 
-    // Renewed once a minute: nothing more at 59 s, a second answer by 61 s.
+    // Renewed once a minute: nothing more at 59 s, a second answer by 61 s. (The wait for stray
+    // answers ticks without game time: pumped frames of 1/60 s would move the clock past the
+    // minute on a fast machine.)
     Advance(57.5f);
-    e2e::PumpFor(0.3);
+    for (int k = 0; k < 30; ++k) {
+        engine::Engine::Tick(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(LogCount("GetCode url"), 1);
     Advance(2.0f);
     ASSERT_TRUE(Pump([] { return LogCount("roomid id code: ") == 2; }, 5));
