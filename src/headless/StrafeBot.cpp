@@ -42,8 +42,22 @@ void StrafeBot::Update() {
             sweepLeft_ = framesPerSweep;
         }
         --sweepLeft_;
-        finger_.x += dir_ * pixelsPerFrame;
-        input_->TouchMove(FingerId, finger_);
+        if (turn) {
+            finger_.x += dir_ * pixelsPerFrame;
+            input_->TouchMove(FingerId, finger_);
+        }
+    }
+    if (strafeKeys) {
+        // The key reaches the record in the same frame as the finger's turn reaches the view: the
+        // view turns one frame after the record takes the finger, the record takes a key at once.
+        // So the key follows the finger's direction of the previous frame.
+        if (!turn) {
+            Keys(false, true);
+        } else if (frame_ > 0) {
+            const bool on = sync >= 1.0f || (sync > 0.0f && frame_ % 2 == 0);
+            Keys(on && prevDir_ < 0.0f, on && prevDir_ > 0.0f);
+        }
+        prevDir_ = dir_;
     }
     ++frame_;
     elapsed_ += engine::Time::unscaledDeltaTime();
@@ -54,7 +68,23 @@ void StrafeBot::Release() {
     holding_ = false;
     input_->Key(KeyCode::W, false);
     input_->Key(KeyCode::Space, false);
+    Keys(false, false);
     input_->TouchEnd(FingerId);
+}
+
+void StrafeBot::Keys(bool left, bool right) {
+    if (left != left_) input_->Key(KeyCode::A, left);
+    if (right != right_) input_->Key(KeyCode::D, right);
+    left_ = left;
+    right_ = right;
+}
+
+StrafeBot* StrafeBot::LaunchWithKeys(engine::ScriptedInput& input, float seconds, float sync, bool turn) {
+    StrafeBot* bot = Launch(input, seconds);
+    bot->strafeKeys = true;
+    bot->sync = sync;
+    bot->turn = turn;
+    return bot;
 }
 
 void StrafeBot::OnDestroy() { Release(); }

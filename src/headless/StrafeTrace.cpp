@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "headless/SyncStrafeBot.h"
+#include "headless/StrafeBot.h"
 #include "platform/headless/Runner.h"
 #include "session/StrafeMeter.h"
 
@@ -54,7 +54,7 @@ void RegisterStrafeTrace(engine::Runner&) {
         Runner::AddBot(v.name, [v](const Json& action) {
             float seconds = -1.0f;
             if (action.contains("seconds") && action["seconds"].is_number()) seconds = action["seconds"].get<float>();
-            SyncStrafeBot::Launch(Runner::Input(), seconds, v.sync, v.turn);
+            StrafeBot::LaunchWithKeys(Runner::Input(), seconds, v.sync, v.turn);
         });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The strafe analysis in the headless runner: the trace fields "strafe.speedometer" and
-// "strafe.jumps", and the bots "strafesync", "strafehalf" and "strafestill" (SyncStrafeBot.h).
+// "strafe.jumps", and the bots "strafesync", "strafehalf" and "strafestill" (StrafeBot.h, working the strafe keys).
 namespace engine {
 class Runner;
 }
