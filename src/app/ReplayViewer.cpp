@@ -91,12 +91,11 @@ int WatchReplay(engine::DesktopWindow& window, const std::string& path, double q
     auto player = std::make_shared<engine::ReplayPlayer>(std::move(r.frames));
     // A game run: empty frames (run time 0) until the scene starts its run, where the header's run
     // record is applied and the recorded frames follow; it ends where the recorded run ended.
-    bool installed = false;
-    int waited = 0;
+    auto installed = std::make_shared<bool>(false);
     if (gameRun) replay::RunRecording::BeginPlayback(r.header);
     else {
         player->Install();
-        installed = true;
+        *installed = true;
     }
     engine::StateTape tape;
     double runTime = 0;
@@ -115,19 +114,8 @@ int WatchReplay(engine::DesktopWindow& window, const std::string& path, double q
     std::ostringstream sink;
     ro.trace = &sink;
     if (!gameRun) ro.input = player;
-    ro.frameDt = [&]() -> std::optional<float> {
-        if (!gameRun) return player->NextDt();
-        if (replay::RunRecording::playbackOutcome()) return std::nullopt;
-        if (!replay::RunRecording::playbackStarted()) {
-            if (++waited > 600) return std::nullopt;  // the scene never starts a run
-            return 0.0f;
-        }
-        if (!installed) {
-            player->Install();
-            installed = true;
-        }
-        return player->NextDt();
-    };
+    if (gameRun) ro.frameDt = GameRunFrames(player, installed);
+    else ro.frameDt = [&]() -> std::optional<float> { return player->NextDt(); };
     ro.beforeFrames = [&] { tape.Capture(0); };
     ro.tick = [&](float dt) {
         window.Drawing(false);
@@ -146,7 +134,7 @@ int WatchReplay(engine::DesktopWindow& window, const std::string& path, double q
     };
     const auto passStart = Clock::now();
     engine::Runner::RunParsed(sc, ro);
-    if (installed) player->Uninstall();
+    if (*installed) player->Uninstall();
     const engine::Json outcome =
         gameRun ? replay::RunRecording::playbackOutcome().value_or(replay::Outcome()) : replay::Outcome();
     if (gameRun) replay::RunRecording::EndPlayback();

@@ -97,6 +97,23 @@ int RecordScenario(const engine::Scenario& sc, engine::Runner::Options opt, cons
     return rc;
 }
 
+std::function<std::optional<float>()> GameRunFrames(std::shared_ptr<engine::ReplayPlayer> player,
+                                                    std::shared_ptr<bool> installed) {
+    auto waited = std::make_shared<int>(0);
+    return [player = std::move(player), installed = std::move(installed), waited]() -> std::optional<float> {
+        if (replay::RunRecording::playbackOutcome()) return std::nullopt;
+        if (!replay::RunRecording::playbackStarted()) {
+            if (++*waited > 600) return std::nullopt;  // the scene never starts a run
+            return 0.0f;
+        }
+        if (!*installed) {
+            player->Install();
+            *installed = true;
+        }
+        return player->NextDt();
+    };
+}
+
 namespace {
 template <class Refuse>
 int PlayRun(engine::Replay& r, bool verify, engine::Runner::Options opt, std::ostream& verdictOut, Refuse refuse,
@@ -107,20 +124,8 @@ int PlayRun(engine::Replay& r, bool verify, engine::Runner::Options opt, std::os
     // Frames before the scene starts the run are empty ones; the recorded frames follow it.
     auto player = std::make_shared<engine::ReplayPlayer>(std::move(r.frames));
     replay::RunRecording::BeginPlayback(r.header);
-    bool installed = false;
-    int waited = 0;
-    opt.frameDt = [&]() -> std::optional<float> {
-        if (replay::RunRecording::playbackOutcome()) return std::nullopt;
-        if (!replay::RunRecording::playbackStarted()) {
-            if (++waited > 600) return std::nullopt;  // the scene never starts a run
-            return 0.0f;
-        }
-        if (!installed) {
-            player->Install();
-            installed = true;
-        }
-        return player->NextDt();
-    };
+    auto installed = std::make_shared<bool>(false);
+    opt.frameDt = GameRunFrames(player, installed);
     std::ostringstream sink;
     if (verify || ghostPath) opt.trace = &sink;
     if (ghostPath) {
@@ -136,7 +141,7 @@ int PlayRun(engine::Replay& r, bool verify, engine::Runner::Options opt, std::os
     const Json outcome = replay::RunRecording::playbackOutcome().value_or(replay::Outcome());
     const Json tuning = replay::MovementTuning();
     const bool started = replay::RunRecording::playbackStarted();
-    if (installed) player->Uninstall();
+    if (*installed) player->Uninstall();
     replay::RunRecording::EndPlayback();
     if (ghostPath && !started) return refuse("the recorded run cannot be set up here");
     if (!verify) return rc;
